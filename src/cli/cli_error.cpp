@@ -1,0 +1,31 @@
+#include "cli/cli_error.h"
+
+#include "platform/platform.h"
+
+namespace {
+
+bool backtrace_wanted() {
+  auto value = platform::get_env("WDMR_BACKTRACE");
+  if (!value) return false;
+  auto text = platform::to_utf8(*value);
+  return text && (*text == "1" || *text == "full");
+}
+
+}  // namespace
+
+CliError::CliError(std::string message, std::vector<std::string> causes)
+    : message(std::move(message)), causes(std::move(causes)) {
+  if (backtrace_wanted()) trace = platform::capture_backtrace();
+}
+
+CliError::CliError(std::string message) : CliError(std::move(message), {}) {}
+
+CliError CliError::over(std::string message, std::string failure_text,
+                        std::vector<std::string> failure_causes) {
+  failure_causes.insert(failure_causes.begin(), std::move(failure_text));
+  return CliError(std::move(message), std::move(failure_causes));
+}
+
+CliError CliError::from_failure(std::string failure_text, std::vector<std::string> failure_causes) {
+  return CliError(std::move(failure_text), std::move(failure_causes));
+}
