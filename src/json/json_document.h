@@ -1,0 +1,29 @@
+#pragma once
+// The tree that read_json builds. Its nodes live in one arena owned by the document, and its
+// strings either point into the text that was read (no escapes) or into the arena. So the
+// text must outlive the document; copy the root (JsonValue's copy is deep) to keep a value
+// beyond either.
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "json/json_value.h"
+
+class JsonDocument {
+ public:
+  JsonDocument() = default;
+  JsonDocument(JsonDocument&&) noexcept = default;
+  JsonDocument& operator=(JsonDocument&&) noexcept = default;
+
+  const JsonValue& root() const noexcept { return root_; }
+
+ private:
+  friend class JsonReader;
+  struct Block {
+    std::unique_ptr<std::byte[]> data;
+    std::size_t size;
+  };
+  std::vector<Block> blocks_;
+  JsonValue root_;  ///< borrows from blocks_ and the text
+};

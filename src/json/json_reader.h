@@ -1,0 +1,12 @@
+#pragma once
+// Reads one complete JSON text by the strict rules of this program: RFC 8259 grammar, a nesting
+// budget of 127 open containers, and a fixed decimal-to-double procedure whose bits reach the node.
+
+#include <expected>
+#include <string_view>
+
+#include "json/json_document.h"
+#include "json/json_rejection.h"
+
+/// The document borrows from `text`: keep the text alive as long as the document.
+std::expected<JsonDocument, JsonRejection> read_json(std::string_view text);
