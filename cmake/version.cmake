@@ -1,0 +1,6 @@
+# The one version of the program is project(VERSION) in the top-level CMakeLists.txt.
+# Code reads it from wdmr_version.h through the interface library wdmr_version; packages read PROJECT_VERSION.
+set(WDMR_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${WDMR_GENERATED_DIR}/wdmr_version.h @ONLY)
+add_library(wdmr_version INTERFACE)
+target_include_directories(wdmr_version INTERFACE ${WDMR_GENERATED_DIR})
