@@ -1,0 +1,24 @@
+#pragma once
+// The path rules of both platforms as pure functions over text, so either rule set can be checked anywhere.
+// Instantiated for char and wchar_t; the program applies platform::kPathStyle to its NativeString.
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace node {
+
+/// Whether an environment value may serve as the base of the default data directory.
+/// Windows: `X:\` or `X:/`, `\\server\share` with both names non-empty, or the `\\?\` and `\\.\` forms
+/// (either separator throughout). POSIX: a leading `/`. Nothing is normalised and nothing is looked up.
+template <class Char>
+bool is_usable_base(platform::PathStyle style, std::basic_string_view<Char> path);
+
+/// The path followed by the component, with a separator between unless the path is empty, already ends
+/// in one, or (Windows) is a bare drive such as `C:`.
+template <class Char>
+std::basic_string<Char> join_path(platform::PathStyle style, std::basic_string_view<Char> path,
+                                  std::basic_string_view<Char> component);
+
+}  // namespace node
