@@ -13,12 +13,12 @@ bool backtrace_wanted() {
 
 }  // namespace
 
-CliError::CliError(std::string message, std::vector<std::string> causes)
-    : message(std::move(message)), causes(std::move(causes)) {
+CliError::CliError(std::string text, std::vector<std::string> lower)
+    : message(std::move(text)), causes(std::move(lower)) {
   if (backtrace_wanted()) trace = platform::capture_backtrace();
 }
 
-CliError::CliError(std::string message) : CliError(std::move(message), {}) {}
+CliError::CliError(std::string text) : CliError(std::move(text), {}) {}
 
 CliError CliError::over(std::string message, std::string failure_text,
                         std::vector<std::string> failure_causes) {

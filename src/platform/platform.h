@@ -37,6 +37,11 @@ struct OsError {
   std::string describe() const;
 };
 
+/// The OsError for an error code: errno values on POSIX; GetLastError or WSAGetLastError values on Windows.
+OsError os_error(int code);
+/// The OsError for the calling thread's last error (errno on POSIX, GetLastError on Windows).
+OsError last_os_error();
+
 /// First thing in main: a closed pipe must fail a write, not kill the process by signal.
 void init_process();
 

@@ -1,0 +1,10 @@
+#pragma once
+// One call to the node, from the parsed command line to the printed result.
+
+#include <expected>
+
+#include "cli/cli_error.h"
+#include "cli/command_line.h"
+
+/// Locates the node, makes the call and writes its output to standard output; the first failure ends it.
+std::expected<void, CliError> run(const CliCommand& command);

@@ -1,0 +1,56 @@
+#include "cli/console.h"
+
+#include <optional>
+#include <string>
+
+namespace {
+
+// Small writes gather here; a text too large for the room left goes out on its own, uncopied.
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+struct StdoutState {
+  std::string buffer;
+  std::optional<platform::OsError> failure;
+};
+
+StdoutState& stdout_state() {
+  static StdoutState state;
+  return state;
+}
+
+void emit(StdoutState& state, std::string_view text) {
+  if (state.failure || text.empty()) return;
+  if (auto written = platform::write_std_stream(platform::StdStream::out, text); !written)
+    state.failure = std::move(written.error());
+}
+
+void drain(StdoutState& state) {
+  emit(state, state.buffer);
+  state.buffer.clear();
+}
+
+}  // namespace
+
+void write_stdout(std::string_view text) {
+  StdoutState& state = stdout_state();
+  if (state.failure) return;
+  if (state.buffer.size() + text.size() > kBufferSize) {
+    drain(state);
+    if (text.size() >= kBufferSize) return emit(state, text);
+  }
+  if (state.buffer.capacity() == 0) state.buffer.reserve(kBufferSize);
+  state.buffer.append(text);
+}
+
+std::expected<void, platform::OsError> flush_stdout() {
+  StdoutState& state = stdout_state();
+  drain(state);
+  if (state.failure) return std::unexpected(*state.failure);
+  return {};
+}
+
+void write_stderr(std::string_view text) { (void)platform::write_std_stream(platform::StdStream::err, text); }
+
+void report_stdout_failure(const platform::OsError& error) {
+  write_stderr("failed printing to stdout: " + error.describe() + "\n");
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The program's two console streams. Standard output is buffered and written out by flush_stdout; standard
+// error is written at once and its failures are ignored.
+
+#include <expected>
+#include <string_view>
+
+#include "platform/platform.h"
+
+/// Queues UTF-8 text for standard output. Once a write has failed, nothing more reaches standard output and
+/// the failure waits for flush_stdout.
+void write_stdout(std::string_view text);
+/// Writes out everything queued; the first failure of any write to standard output, if there was one.
+std::expected<void, platform::OsError> flush_stdout();
+/// Writes UTF-8 text to standard error, ignoring failures.
+void write_stderr(std::string_view text);
+
+/// The internal-fault message for a failed write to standard output, written to standard error.
+void report_stdout_failure(const platform::OsError& error);

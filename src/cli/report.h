@@ -1,0 +1,11 @@
+#pragma once
+// The report of a CliError on standard error.
+
+#include <string>
+
+#include "cli/cli_error.h"
+
+/// The whole report: "Error: " and the message, the "Caused by:" block, the stack backtrace, a line break.
+std::string report_text(const CliError& error);
+/// Writes report_text to standard error; a failure to write is ignored.
+void report_error(const CliError& error);

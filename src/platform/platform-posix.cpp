@@ -1,0 +1,113 @@
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/utf8.h"
+
+namespace platform {
+
+OsError os_error(int code) { return OsError{code, std::strerror(code)}; }
+
+OsError last_os_error() { return os_error(errno); }
+
+void init_process() { std::signal(SIGPIPE, SIG_IGN); }
+
+std::vector<NativeString> command_line_words(int argc, char** argv) { return {argv, argv + argc}; }
+
+std::optional<std::string> to_utf8(NativeStringView text) {
+  if (!is_valid_utf8(text)) return std::nullopt;
+  return std::string(text);
+}
+
+NativeString from_utf8(std::string_view utf8) { return NativeString(utf8); }
+
+std::string display_form(NativeStringView text) { return replace_invalid_utf8(text); }
+
+std::optional<NativeString> get_env(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  if (!value) return std::nullopt;
+  return NativeString(value);
+}
+
+std::expected<std::string, OsError> read_file(NativeStringView path) {
+  int fd = open(NativeString(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::unexpected(last_os_error());
+  std::string content;
+  struct stat info{};
+  // One allocation for a regular file; the read loop still decides where the content ends.
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) content.resize(static_cast<std::size_t>(info.st_size) + 1);
+  if (content.empty()) content.resize(4096);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == content.size()) content.resize(content.size() * 2);
+    ssize_t n = read(fd, content.data() + filled, content.size() - filled);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      OsError error = last_os_error();
+      close(fd);
+      return std::unexpected(error);
+    }
+    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  content.resize(filled);
+  return content;
+}
+
+bool is_regular_file(NativeStringView path) {
+  struct stat info{};
+  return stat(NativeString(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+namespace {
+
+int descriptor(StdStream stream) { return stream == StdStream::out ? STDOUT_FILENO : STDERR_FILENO; }
+
+}  // namespace
+
+bool is_terminal(StdStream stream) { return isatty(descriptor(stream)) == 1; }
+
+std::expected<void, OsError> write_std_stream(StdStream stream, std::string_view utf8) {
+  int fd = descriptor(stream);
+  while (!utf8.empty()) {
+    ssize_t n = write(fd, utf8.data(), utf8.size());
+    if (n < 0 && errno == EINTR) continue;
+    // A process started with the stream closed has nowhere to write it.
+    if (n < 0 && errno == EBADF) return {};
+    if (n < 0) return std::unexpected(last_os_error());
+    utf8.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+std::string capture_backtrace() {
+  void* frames[128];
+  int count = backtrace(frames, 128);
+  char** symbols = backtrace_symbols(frames, count);
+  std::string trace;
+  for (int i = 0; i < count; ++i) {
+    char line[48];
+    std::snprintf(line, sizeof line, "%4d: ", i);
+    trace += line;
+    if (symbols) {
+      trace += symbols[i];
+    } else {
+      std::snprintf(line, sizeof line, "%p", frames[i]);
+      trace += line;
+    }
+    trace += '\n';
+  }
+  std::free(symbols);
+  return trace;
+}
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#include "platform/utf8.h"
+
+#include <cstddef>
+
+namespace platform {
+
+namespace {
+
+/// Length of the well-formed sequence that starts at `at`, or 0 with `bad` set to the length of the
+/// maximal invalid subsequence there (at least 1).
+std::size_t sequence_length(std::string_view bytes, std::size_t at, std::size_t& bad) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  unsigned char lead = byte(at);
+  if (lead < 0x80) return 1;
+  std::size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // overlong
+    if (lead == 0xED) high = 0x9F;  // surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;   // overlong
+    if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
+  } else {
+    bad = 1;
+    return 0;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    std::size_t index = at + i;
+    bool fits = index < bytes.size() &&
+                (i == 1 ? byte(index) >= low && byte(index) <= high : byte(index) >= 0x80 && byte(index) <= 0xBF);
+    if (!fits) {
+      bad = i;
+      return 0;
+    }
+  }
+  return length;
+}
+
+}  // namespace
+
+bool is_valid_utf8(std::string_view bytes) {
+  for (std::size_t at = 0, bad = 0; at < bytes.size();) {
+    std::size_t length = sequence_length(bytes, at, bad);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+std::string replace_invalid_utf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t at = 0, bad = 0; at < bytes.size();) {
+    std::size_t length = sequence_length(bytes, at, bad);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      at += bad;
+    } else {
+      out.append(bytes, at, length);
+      at += length;
+    }
+  }
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,132 @@
+// The built program's streams and exit statuses, seen from outside.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "support/e2e.h"
+
+namespace {
+
+using test_support::Output;
+using test_support::run_cli;
+using test_support::RunOptions;
+
+/// The name the program shows for itself when started by its full path.
+const std::string kName = test_support::kWindows ? "wdmr-cli.exe" : "wdmr-cli";
+
+std::string help_screen(const std::string& name) {
+  return "Wendmoor node RPC client\n"
+         "\n"
+         "Usage: " + name + " [OPTIONS] <METHOD> [PARAMS]...\n"
+         "\n"
+         "Arguments:\n"
+         "  <METHOD>\n"
+         "  [PARAMS]...  Numbers, true/false and JSON are passed as such; anything else as text\n"
+         "\n"
+         "Options:\n"
+         "      --network <NETWORK>    [default: regtest]\n"
+         "      --datadir <DATADIR>    Data directory of the node to talk to. Defaults to the node's own default: "
+         "this account's application data folder (see wdmr-node --help)\n"
+         "      --rpc-port <RPC_PORT>\n"
+         "      --snippet              With getreleasecheckpoint: print only its params snippet, as plain text "
+         "ready to paste\n"
+         "  -h, --help                 Print help\n";
+}
+
+/// Blanks at the ends of lines carry no meaning in the help screen.
+std::string without_trailing_blanks(const std::string& text) {
+  return std::regex_replace(text, std::regex(" +\n"), "\n");
+}
+
+/// No data folder can be found, so a run that gets past the command line fails without any node.
+RunOptions without_data_folder() {
+  RunOptions options;
+  options.env = {{"APPDATA", std::nullopt}, {"USERPROFILE", std::nullopt}};
+  return options;
+}
+
+TEST(CliHelp, PrintsTheHelpScreenOnStdout) {
+  for (const char* word : {"--help", "-h"}) {
+    SCOPED_TRACE(word);
+    auto result = run_cli({"getblockcount", word, "--no-such-option"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(without_trailing_blanks(result.out), help_screen(kName));
+    EXPECT_EQ(result.out.find('\r'), std::string::npos);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST(CliHelp, NamesTheProgramByTheLastComponentOfItsFirstWord) {
+  RunOptions options;
+  options.argv0 = std::string("tools") + (test_support::kWindows ? "\\" : "/") + "node-client.bin";
+  auto result = run_cli({"--help"}, options);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(without_trailing_blanks(result.out), help_screen("node-client.bin"));
+}
+
+TEST(CliRejection, ExitsWithStatus2AndTheMessageOnStderr) {
+  const std::string more = "\n\nFor more information, try '--help'.\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string begins;  // the message's start; every rejection ends with `more`
+  };
+  const Case cases[] = {
+      {{}, "error: the following required arguments were not provided:\n  <METHOD>\n\nUsage: " + kName + " "},
+      {{"getfoo", "-12"}, "error: unexpected argument '-1' found\n\n  tip: to pass '-1' as a value, use '-- -1'\n\n"
+                          "Usage: " + kName + " "},
+      {{"--rpc-port", "65536", "getfoo"},
+       "error: invalid value '65536' for '--rpc-port <RPC_PORT>': 65536 is not in 0..=65535" + more},
+      {{"--network", "a", "--network", "a", "getfoo"},
+       "error: the argument '--network <NETWORK>' cannot be used multiple times\n\nUsage: " + kName + " "},
+      // Encoded surrogates: not Unicode as UTF-8 bytes on POSIX, an unpaired UTF-16 surrogate on Windows.
+      {{"getfoo", "--network", "\xED\xA0\x80"},
+       "error: invalid UTF-8 was detected in one or more arguments\n\nUsage: " + kName + " "},
+      {{"\xED\xA0\x80"}, "error: invalid UTF-8 was detected in one or more arguments\n\nUsage: " + kName + " "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    auto result = run_cli(c.args, without_data_folder());
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.substr(0, c.begins.size()), c.begins);
+    EXPECT_TRUE(result.err.ends_with(more)) << result.err;
+  }
+}
+
+TEST(CliRunFailure, ReportsTheErrorWithStatus1) {
+  auto result = run_cli({"getblockcount"}, without_data_folder());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(std::regex_match(result.err, std::regex("Error: [^\n]+\n"))) << result.err;
+}
+
+TEST(CliStreams, AFailedStdoutWriteIsAnInternalFault) {
+  RunOptions options;
+  options.out = Output::closed_pipe;
+  auto result = run_cli({"--help"}, options);
+  EXPECT_EQ(result.status, 101);
+  EXPECT_TRUE(std::regex_match(result.err, std::regex("failed printing to stdout: [^\n]+ \\(os error [0-9]+\\)\n")))
+      << result.err;
+}
+
+TEST(CliStreams, NoStderrHandleKeepsTheStatus) {
+  RunOptions options = without_data_folder();
+  options.err = Output::none;
+  auto failed = run_cli({"getblockcount"}, options);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.out, "");
+  auto rejected = run_cli({"getfoo", "--bogus"}, options);
+  EXPECT_EQ(rejected.status, 2);
+  EXPECT_EQ(rejected.out, "");
+}
+
+TEST(CliStreams, NoStdoutHandleDropsTheOutput) {
+  RunOptions options;
+  options.out = Output::none;
+  auto result = run_cli({"--help"}, options);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+}
+
+}  // namespace
