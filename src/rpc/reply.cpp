@@ -1,0 +1,37 @@
+#include "rpc/reply.h"
+
+#include "cli/console.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
+
+std::expected<RpcReply, CliError> parse_reply(std::string_view text) {
+  auto document = read_json(text);
+  if (!document) {
+    return std::unexpected(CliError::over("node sent a malformed reply", rejection_text(document.error(), text)));
+  }
+  return std::move(*document);
+}
+
+std::expected<ReplyOutput, CliError> reply_output(const RpcReply& reply, bool snippet) {
+  const JsonValue& error = reply.root().member("error");
+  if (!error.is_null()) {
+    const JsonValue& message = error.member("message");
+    return std::unexpected(CliError(message.is_string() ? std::string(message.as_string()) : "unknown error"));
+  }
+  const JsonValue& result = reply.root().member("result");
+  if (snippet) {
+    const JsonValue& text = result.member("rust_snippet");
+    if (!text.is_string()) return std::unexpected(CliError("--snippet works only with getreleasecheckpoint"));
+    return ReplyOutput{std::string(text.as_string()), false};
+  }
+  return ReplyOutput{write_json_pretty(result), true};
+}
+
+std::expected<void, CliError> handle_reply(const RpcReply& reply, bool snippet) {
+  auto output = reply_output(reply, snippet);
+  if (!output) return std::unexpected(std::move(output.error()));
+  // Two writes: appending the line feed could copy a result of megabytes.
+  write_stdout(output->text);
+  if (output->line_feed) write_stdout("\n");
+  return {};
+}
