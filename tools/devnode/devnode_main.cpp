@@ -1,0 +1,107 @@
+// wdmr-devnode: a stand-in node on the loopback address for trying wdmr-cli without a real node.
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "cli/console.h"
+#include "devnode_options.h"
+#include "devnode_service.h"
+#include "http_request.h"
+#include "node/data_dir.h"
+#include "node/network.h"
+#include "node/path_rules.h"
+#include "platform/host.h"
+#include "platform/platform.h"
+#include "platform/socket.h"
+
+namespace {
+
+// Set before the stop callback is installed, read by it.
+platform::NativeString g_cookie_path;
+
+void remove_cookie() { platform::remove_file(g_cookie_path); }
+
+int fail(std::string_view message) {
+  write_stderr("wdmr-devnode: " + std::string(message) + "\n");
+  return 1;
+}
+
+std::expected<std::string, platform::OsError> fresh_token() {
+  std::array<std::byte, 32> bytes{};
+  if (auto filled = platform::random_bytes(bytes); !filled) return std::unexpected(filled.error());
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string token;
+  for (std::byte b : bytes) {
+    token += kDigits[std::to_integer<unsigned>(b) >> 4];
+    token += kDigits[std::to_integer<unsigned>(b) & 0xf];
+  }
+  return token;
+}
+
+/// Reads one request and answers it. A client that goes away early only loses its reply.
+bool serve(platform::TcpStream& client, DevnodeService& service) {
+  std::string received;
+  std::array<char, 16 * 1024> chunk{};
+  RequestScan scan;
+  while (scan.status == ScanStatus::incomplete) {
+    auto got = client.read_some(chunk);
+    if (!got || *got == 0) return false;
+    received.append(chunk.data(), *got);
+    scan = scan_request(received);
+  }
+  RpcAnswer answer =
+      scan.status == ScanStatus::complete ? service.answer(scan.request) : service.reject(scan.problem);
+  if (client.write_all(reply_head(answer.status, answer.body.size())) && client.write_all(answer.body)) {
+    client.shutdown_write();
+  }
+  return answer.stop;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::init_process();
+  auto options = parse_devnode_options(platform::command_line_words(argc, argv));
+  if (!options) {
+    if (options.error().status == 0) {
+      write_stdout(options.error().text);
+      return flush_stdout() ? 0 : 101;
+    }
+    write_stderr(options.error().text);
+    return options.error().status;
+  }
+
+  auto network = node::parse_network(options->network);
+  if (!network) return fail(network.error().message);
+  auto data_dir = node::resolve_data_dir(options->datadir, *network);
+  if (!data_dir) return fail(data_dir.error().message);
+  std::string shown_dir = platform::display_form(*data_dir);
+  if (auto made = platform::create_directories(*data_dir); !made) {
+    return fail("cannot create " + shown_dir + ": " + made.error().describe());
+  }
+
+  std::uint16_t port = node::effective_rpc_port(*network, options->rpc_port);
+  auto listener = platform::TcpListener::bind_loopback(port);
+  if (!listener) return fail("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + listener.error().describe());
+
+  auto token = fresh_token();
+  if (!token) return fail("no random bytes for the token: " + token.error().describe());
+  g_cookie_path = node::join_path<platform::NativeChar>(platform::kPathStyle, *data_dir, platform::from_utf8(".cookie"));
+  platform::call_on_stop(remove_cookie);
+  std::string shown_cookie = platform::display_form(g_cookie_path);
+  if (auto written = platform::write_private_file(g_cookie_path, *token); !written) {
+    return fail("cannot write " + shown_cookie + ": " + written.error().describe());
+  }
+  write_stderr("listening on 127.0.0.1:" + std::to_string(listener->port()) + ", cookie " + shown_cookie + "\n");
+
+  DevnodeService service(std::move(*token));
+  for (bool stop = false; !stop;) {
+    auto client = listener->accept();
+    if (!client) continue;
+    stop = serve(*client, service);
+  }
+  remove_cookie();
+  write_stderr("stopped\n");
+  return 0;
+}
