@@ -1,0 +1,34 @@
+#pragma once
+// The reply body: how it is framed, read with the client's size limit, and turned into text.
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <string>
+
+#include "http/byte_reader.h"
+#include "http/http_error.h"
+#include "http/reply_head.h"
+
+namespace http {
+
+inline constexpr std::size_t kMaxBody = 10485760;
+
+enum class BodyMode { none, chunked, length, until_close };
+
+struct BodyFraming {
+  BodyMode mode;
+  std::uint64_t length = 0;  ///< for BodyMode::length
+};
+
+/// No body for 204 and 304; chunked when the version is not HTTP/1.0 and Transfer-Encoding is not empty;
+/// else a decimal Content-Length; else everything until the peer closes.
+BodyFraming body_framing(const ReplyHead& head);
+
+/// The body's bytes as framed, at most kMaxBody of them.
+std::expected<std::string, BodyError> read_reply_body(ByteReader& reader, const ReplyHead& head);
+
+/// The bytes as UTF-8 text, each maximal invalid subpart replaced by U+FFFD.
+std::string lossy_utf8(std::string bytes);
+
+}  // namespace http

@@ -1,0 +1,182 @@
+#include "platform/socket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr std::intptr_t kClosed = -1;
+
+int fd_of(std::intptr_t handle) { return static_cast<int>(handle); }
+
+sockaddr_in socket_address(Ipv4Address address, std::uint16_t port) {
+  sockaddr_in result{};
+  result.sin_family = AF_INET;
+  result.sin_port = htons(port);
+  result.sin_addr.s_addr = htonl(address.value);
+  return result;
+}
+
+bool set_blocking(int fd, bool blocking) {
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) return false;
+  flags = blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK);
+  return fcntl(fd, F_SETFL, flags) == 0;
+}
+
+// Waits for a non-blocking connect to finish; nullopt means the time ran out.
+std::optional<int> finish_connect(int fd, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd entry{fd, POLLOUT, 0};
+    int ready = poll(&entry, 1, static_cast<int>(left.count()));
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (ready == 0) return std::nullopt;
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
+    return error;
+  }
+}
+
+}  // namespace
+
+std::expected<std::vector<Ipv4Address>, ResolveError> resolve_host(std::string_view host) {
+  if (auto literal = parse_ipv4(host)) return std::vector<Ipv4Address>{*literal};
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* list = nullptr;
+  int status = getaddrinfo(std::string(host).c_str(), nullptr, &hints, &list);
+  if (status != 0) {
+    std::string text = status == EAI_SYSTEM ? os_error(errno).describe() : gai_strerror(status);
+    return std::unexpected(ResolveError{std::move(text)});
+  }
+  std::vector<Ipv4Address> addresses;
+  for (addrinfo* entry = list; entry; entry = entry->ai_next) {
+    const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
+    addresses.push_back(Ipv4Address{ntohl(address->sin_addr.s_addr)});
+  }
+  freeaddrinfo(list);
+  return addresses;
+}
+
+std::expected<TcpStream, ConnectError> TcpStream::connect(Ipv4Address address, std::uint16_t port,
+                                                         std::chrono::milliseconds timeout) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return std::unexpected(ConnectError{last_os_error()});
+  TcpStream stream(fd);
+  if (!set_blocking(fd, false)) return std::unexpected(ConnectError{last_os_error()});
+  sockaddr_in target = socket_address(address, port);
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {
+    if (errno != EINPROGRESS) return std::unexpected(ConnectError{last_os_error()});
+    std::optional<int> error = finish_connect(fd, timeout);
+    if (!error) return std::unexpected(ConnectError{});
+    if (*error != 0) return std::unexpected(ConnectError{os_error(*error)});
+  }
+  if (!set_blocking(fd, true)) return std::unexpected(ConnectError{last_os_error()});
+  int on = 1;
+  if (setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0) return std::unexpected(ConnectError{last_os_error()});
+  return stream;
+}
+
+TcpStream::TcpStream(TcpStream&& other) noexcept : handle_(other.handle_) { other.handle_ = kClosed; }
+
+TcpStream& TcpStream::operator=(TcpStream&& other) noexcept {
+  if (this != &other) {
+    close();
+    handle_ = other.handle_;
+    other.handle_ = kClosed;
+  }
+  return *this;
+}
+
+TcpStream::~TcpStream() { close(); }
+
+void TcpStream::close() {
+  if (handle_ != kClosed) ::close(fd_of(handle_));
+  handle_ = kClosed;
+}
+
+std::expected<void, OsError> TcpStream::write_all(std::string_view bytes) {
+  while (!bytes.empty()) {
+    // MSG_NOSIGNAL: a peer that went away is an error value here, never a signal.
+    ssize_t sent = send(fd_of(handle_), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (sent < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(last_os_error());
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  return {};
+}
+
+std::expected<std::size_t, OsError> TcpStream::read_some(std::span<char> buffer) {
+  for (;;) {
+    ssize_t got = recv(fd_of(handle_), buffer.data(), buffer.size(), 0);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) return std::unexpected(last_os_error());
+  }
+}
+
+void TcpStream::shutdown_write() { ::shutdown(fd_of(handle_), SHUT_WR); }
+
+std::expected<TcpListener, OsError> TcpListener::bind_loopback(std::uint16_t port, int backlog) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return std::unexpected(last_os_error());
+  TcpListener listener(fd, port);
+  int on = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address = socket_address(Ipv4Address{INADDR_LOOPBACK}, port);
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return std::unexpected(last_os_error());
+  if (listen(fd, backlog) != 0) return std::unexpected(last_os_error());
+  socklen_t length = sizeof address;
+  if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return std::unexpected(last_os_error());
+  listener.port_ = ntohs(address.sin_port);
+  return listener;
+}
+
+TcpListener::TcpListener(TcpListener&& other) noexcept : handle_(other.handle_), port_(other.port_) {
+  other.handle_ = kClosed;
+}
+
+TcpListener& TcpListener::operator=(TcpListener&& other) noexcept {
+  if (this != &other) {
+    close();
+    handle_ = other.handle_;
+    port_ = other.port_;
+    other.handle_ = kClosed;
+  }
+  return *this;
+}
+
+TcpListener::~TcpListener() { close(); }
+
+void TcpListener::close() {
+  if (handle_ != kClosed) ::close(fd_of(handle_));
+  handle_ = kClosed;
+}
+
+std::expected<TcpStream, OsError> TcpListener::accept() {
+  for (;;) {
+    int fd = accept4(fd_of(handle_), nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0) return TcpStream(fd);
+    if (errno != EINTR) return std::unexpected(last_os_error());
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,186 @@
+#include "platform/socket.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace platform {
+
+namespace {
+
+constexpr std::intptr_t kClosed = -1;
+
+SOCKET socket_of(std::intptr_t handle) { return static_cast<SOCKET>(handle); }
+
+OsError last_socket_error() { return os_error(WSAGetLastError()); }
+
+// Winsock must be started once before its first use; it stays up until the process ends.
+std::optional<OsError> start_winsock() {
+  static const int status = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data);
+  }();
+  if (status != 0) return os_error(status);
+  return std::nullopt;
+}
+
+sockaddr_in socket_address(Ipv4Address address, std::uint16_t port) {
+  sockaddr_in result{};
+  result.sin_family = AF_INET;
+  result.sin_port = htons(port);
+  result.sin_addr.s_addr = htonl(address.value);
+  return result;
+}
+
+bool set_blocking(SOCKET socket, bool blocking) {
+  u_long non_blocking = blocking ? 0 : 1;
+  return ioctlsocket(socket, FIONBIO, &non_blocking) == 0;
+}
+
+// Waits for a non-blocking connect to finish; nullopt means the time ran out.
+std::optional<int> finish_connect(SOCKET socket, std::chrono::milliseconds timeout) {
+  fd_set writable;
+  fd_set failed;
+  FD_ZERO(&writable);
+  FD_ZERO(&failed);
+  FD_SET(socket, &writable);
+  FD_SET(socket, &failed);
+  timeval limit{};
+  limit.tv_sec = static_cast<long>(timeout.count() / 1000);
+  limit.tv_usec = static_cast<long>(timeout.count() % 1000 * 1000);
+  int ready = select(0, nullptr, &writable, &failed, &limit);
+  if (ready == SOCKET_ERROR) return WSAGetLastError();
+  if (ready == 0) return std::nullopt;
+  int error = 0;
+  int length = sizeof error;
+  if (getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) != 0) return WSAGetLastError();
+  return error;
+}
+
+}  // namespace
+
+std::expected<std::vector<Ipv4Address>, ResolveError> resolve_host(std::string_view host) {
+  if (auto literal = parse_ipv4(host)) return std::vector<Ipv4Address>{*literal};
+  if (auto error = start_winsock()) return std::unexpected(ResolveError{error->describe()});
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* list = nullptr;
+  int status = getaddrinfo(std::string(host).c_str(), nullptr, &hints, &list);
+  if (status != 0) return std::unexpected(ResolveError{os_error(status).describe()});
+  std::vector<Ipv4Address> addresses;
+  for (addrinfo* entry = list; entry; entry = entry->ai_next) {
+    const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
+    addresses.push_back(Ipv4Address{ntohl(address->sin_addr.s_addr)});
+  }
+  freeaddrinfo(list);
+  return addresses;
+}
+
+std::expected<TcpStream, ConnectError> TcpStream::connect(Ipv4Address address, std::uint16_t port,
+                                                         std::chrono::milliseconds timeout) {
+  if (auto error = start_winsock()) return std::unexpected(ConnectError{*error});
+  SOCKET socket = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+  if (socket == INVALID_SOCKET) return std::unexpected(ConnectError{last_socket_error()});
+  TcpStream stream(static_cast<std::intptr_t>(socket));
+  if (!set_blocking(socket, false)) return std::unexpected(ConnectError{last_socket_error()});
+  sockaddr_in target = socket_address(address, port);
+  if (::connect(socket, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {
+    if (WSAGetLastError() != WSAEWOULDBLOCK) return std::unexpected(ConnectError{last_socket_error()});
+    std::optional<int> error = finish_connect(socket, timeout);
+    if (!error) return std::unexpected(ConnectError{});
+    if (*error != 0) return std::unexpected(ConnectError{os_error(*error)});
+  }
+  if (!set_blocking(socket, true)) return std::unexpected(ConnectError{last_socket_error()});
+  BOOL on = TRUE;
+  if (setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on) != 0)
+    return std::unexpected(ConnectError{last_socket_error()});
+  return stream;
+}
+
+TcpStream::TcpStream(TcpStream&& other) noexcept : handle_(other.handle_) { other.handle_ = kClosed; }
+
+TcpStream& TcpStream::operator=(TcpStream&& other) noexcept {
+  if (this != &other) {
+    close();
+    handle_ = other.handle_;
+    other.handle_ = kClosed;
+  }
+  return *this;
+}
+
+TcpStream::~TcpStream() { close(); }
+
+void TcpStream::close() {
+  if (handle_ != kClosed) closesocket(socket_of(handle_));
+  handle_ = kClosed;
+}
+
+std::expected<void, OsError> TcpStream::write_all(std::string_view bytes) {
+  while (!bytes.empty()) {
+    int chunk = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
+    int sent = send(socket_of(handle_), bytes.data(), chunk, 0);
+    if (sent == SOCKET_ERROR) return std::unexpected(last_socket_error());
+    bytes.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  return {};
+}
+
+std::expected<std::size_t, OsError> TcpStream::read_some(std::span<char> buffer) {
+  int chunk = static_cast<int>(std::min<std::size_t>(buffer.size(), INT_MAX));
+  int got = recv(socket_of(handle_), buffer.data(), chunk, 0);
+  if (got == SOCKET_ERROR) return std::unexpected(last_socket_error());
+  return static_cast<std::size_t>(got);
+}
+
+void TcpStream::shutdown_write() { ::shutdown(socket_of(handle_), SD_SEND); }
+
+std::expected<TcpListener, OsError> TcpListener::bind_loopback(std::uint16_t port, int backlog) {
+  if (auto error = start_winsock()) return std::unexpected(*error);
+  SOCKET socket = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+  if (socket == INVALID_SOCKET) return std::unexpected(last_socket_error());
+  TcpListener listener(static_cast<std::intptr_t>(socket), port);
+  // Exclusive use: on Windows, SO_REUSEADDR would let another program take the port from under us.
+  BOOL on = TRUE;
+  setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on), sizeof on);
+  sockaddr_in address = socket_address(Ipv4Address{INADDR_LOOPBACK}, port);
+  if (bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    return std::unexpected(last_socket_error());
+  if (listen(socket, backlog) != 0) return std::unexpected(last_socket_error());
+  int length = sizeof address;
+  if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    return std::unexpected(last_socket_error());
+  listener.port_ = ntohs(address.sin_port);
+  return listener;
+}
+
+TcpListener::TcpListener(TcpListener&& other) noexcept : handle_(other.handle_), port_(other.port_) {
+  other.handle_ = kClosed;
+}
+
+TcpListener& TcpListener::operator=(TcpListener&& other) noexcept {
+  if (this != &other) {
+    close();
+    handle_ = other.handle_;
+    port_ = other.port_;
+    other.handle_ = kClosed;
+  }
+  return *this;
+}
+
+TcpListener::~TcpListener() { close(); }
+
+void TcpListener::close() {
+  if (handle_ != kClosed) closesocket(socket_of(handle_));
+  handle_ = kClosed;
+}
+
+std::expected<TcpStream, OsError> TcpListener::accept() {
+  SOCKET socket = ::accept(socket_of(handle_), nullptr, nullptr);
+  if (socket == INVALID_SOCKET) return std::unexpected(last_socket_error());
+  return TcpStream(static_cast<std::intptr_t>(socket));
+}
+
+}  // namespace platform

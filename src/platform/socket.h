@@ -1,0 +1,95 @@
+#pragma once
+// Blocking TCP over IPv4: what an HTTP client and a loopback test server need, nothing more.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+/// An IPv4 address in host byte order.
+struct Ipv4Address {
+  std::uint32_t value = 0;
+  bool operator==(const Ipv4Address&) const = default;
+};
+
+/// The address of a dotted-quad literal ("127.0.0.1"); nullopt for anything else.
+std::optional<Ipv4Address> parse_ipv4(std::string_view text);
+
+/// Why a host name gave no address: the resolver's own text.
+struct ResolveError {
+  std::string text;
+};
+
+/// The IPv4 addresses of a host: a literal as it is, a name through the system resolver.
+/// An empty list is not a failure; the caller decides what that means.
+std::expected<std::vector<Ipv4Address>, ResolveError> resolve_host(std::string_view host);
+
+/// Why a connect failed: the system refused it, or the time ran out (no OS error then).
+struct ConnectError {
+  std::optional<OsError> os;
+
+  /// The system's description, or "connection timed out".
+  std::string describe() const;
+};
+
+/// One connected TCP socket; closed when destroyed.
+class TcpStream {
+ public:
+  /// Connects within the time-out, then switches on TCP no-delay. Reads and writes block without limit.
+  static std::expected<TcpStream, ConnectError> connect(Ipv4Address address, std::uint16_t port,
+                                                        std::chrono::milliseconds timeout);
+
+  TcpStream(TcpStream&& other) noexcept;
+  TcpStream& operator=(TcpStream&& other) noexcept;
+  TcpStream(const TcpStream&) = delete;
+  TcpStream& operator=(const TcpStream&) = delete;
+  ~TcpStream();
+
+  /// Sends every byte, retrying short writes.
+  std::expected<void, OsError> write_all(std::string_view bytes);
+  /// Reads what has arrived, at least one byte; 0 means the peer closed its side.
+  std::expected<std::size_t, OsError> read_some(std::span<char> buffer);
+  /// Tells the peer no more bytes will come (the read side stays open).
+  void shutdown_write();
+
+ private:
+  friend class TcpListener;
+  explicit TcpStream(std::intptr_t handle) : handle_(handle) {}
+  void close();
+  std::intptr_t handle_;
+};
+
+/// A listening socket on 127.0.0.1; closed when destroyed.
+class TcpListener {
+ public:
+  /// Binds 127.0.0.1:port (0 = any free port) and listens.
+  static std::expected<TcpListener, OsError> bind_loopback(std::uint16_t port, int backlog = 16);
+
+  TcpListener(TcpListener&& other) noexcept;
+  TcpListener& operator=(TcpListener&& other) noexcept;
+  TcpListener(const TcpListener&) = delete;
+  TcpListener& operator=(const TcpListener&) = delete;
+  ~TcpListener();
+
+  /// The port actually bound.
+  std::uint16_t port() const { return port_; }
+  /// Waits for the next connection.
+  std::expected<TcpStream, OsError> accept();
+
+ private:
+  TcpListener(std::intptr_t handle, std::uint16_t port) : handle_(handle), port_(port) {}
+  void close();
+  std::intptr_t handle_;
+  std::uint16_t port_;
+};
+
+}  // namespace platform

@@ -1,0 +1,110 @@
+#include "platform/socket.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr Ipv4Address kLoopback{0x7f000001};
+
+TEST(Ipv4Literal, ReadsDottedQuadsOnly) {
+  EXPECT_EQ(parse_ipv4("127.0.0.1"), kLoopback);
+  EXPECT_EQ(parse_ipv4("255.255.255.255"), Ipv4Address{0xffffffff});
+  for (const char* text : {"", "127.0.0", "127.0.0.1.", "256.0.0.1", "1.2.3.4 ", "a.b.c.d", "1..2.3", "1234.0.0.1"})
+    EXPECT_EQ(parse_ipv4(text), std::nullopt) << text;
+}
+
+TEST(Resolve, LiteralAndLocalName) {
+  auto literal = resolve_host("127.0.0.1");
+  ASSERT_TRUE(literal);
+  EXPECT_EQ(*literal, std::vector<Ipv4Address>{kLoopback});
+  auto name = resolve_host("localhost");
+  ASSERT_TRUE(name) << name.error().text;
+  EXPECT_FALSE(name->empty());
+}
+
+TEST(Resolve, UnknownNameIsAResolveError) {
+  auto result = resolve_host("no-such-host.invalid");
+  ASSERT_FALSE(result);
+  EXPECT_FALSE(result.error().text.empty());
+}
+
+TEST(Stream, BytesTravelBothWaysAndCloseIsSeen) {
+  auto listener = TcpListener::bind_loopback(0);
+  ASSERT_TRUE(listener) << listener.error().describe();
+  ASSERT_NE(listener->port(), 0);
+  std::string received;
+  std::thread server([&] {
+    auto peer = listener->accept();
+    ASSERT_TRUE(peer);
+    char buffer[64];
+    for (;;) {
+      auto got = peer->read_some(buffer);
+      ASSERT_TRUE(got);
+      if (*got == 0) break;
+      received.append(buffer, *got);
+    }
+    ASSERT_TRUE(peer->write_all("pong"));
+  });
+  auto client = TcpStream::connect(kLoopback, listener->port(), 5s);
+  ASSERT_TRUE(client) << client.error().describe();
+  ASSERT_TRUE(client->write_all("ping"));
+  client->shutdown_write();
+  std::string answer;
+  char buffer[64];
+  for (;;) {
+    auto got = client->read_some(buffer);
+    ASSERT_TRUE(got);
+    if (*got == 0) break;
+    answer.append(buffer, *got);
+  }
+  server.join();
+  EXPECT_EQ(received, "ping");
+  EXPECT_EQ(answer, "pong");
+}
+
+TEST(Stream, RefusedConnectCarriesTheSystemText) {
+  std::uint16_t port;
+  {
+    auto listener = TcpListener::bind_loopback(0);
+    ASSERT_TRUE(listener);
+    port = listener->port();
+  }
+  auto client = TcpStream::connect(kLoopback, port, 5s);
+  ASSERT_FALSE(client);
+  ASSERT_TRUE(client.error().os);
+  EXPECT_NE(client.error().describe().find("(os error "), std::string::npos) << client.error().describe();
+}
+
+TEST(Stream, ConnectGivesUpAtItsTimeOut) {
+  // A listener that never accepts, with its queue filled, leaves further connects unanswered.
+  auto listener = TcpListener::bind_loopback(0, 0);
+  ASSERT_TRUE(listener);
+  std::vector<TcpStream> filling;
+  for (int i = 0; i < 8; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    auto client = TcpStream::connect(kLoopback, listener->port(), 300ms);
+    if (!client) {
+      if (client.error().os) GTEST_SKIP() << "connect failed at once: " << client.error().describe();
+      EXPECT_EQ(client.error().describe(), "connection timed out");
+      EXPECT_GE(std::chrono::steady_clock::now() - start, 250ms);
+      return;
+    }
+    filling.push_back(std::move(*client));
+  }
+  GTEST_SKIP() << "this system queues every connect";
+}
+
+TEST(Listener, BusyPortFails) {
+  auto first = TcpListener::bind_loopback(0);
+  ASSERT_TRUE(first);
+  auto second = TcpListener::bind_loopback(first->port());
+  EXPECT_FALSE(second);
+}
+
+}  // namespace
+}  // namespace platform
