@@ -1,0 +1,55 @@
+#include "cli/command_line.h"
+
+#include "args/command.h"
+#include "args/parser.h"
+#include "args/value_checks.h"
+
+namespace {
+
+using args::ArgKind;
+
+// The argument record: one row per CliCommand field, in field order, then the help switch.
+const args::Command& Args() {
+  static const args::Command table{
+      .name = "wdmr-cli",
+      .about = "Wendmoor node RPC client",
+      .args = {
+          {.id = "network", .kind = ArgKind::option, .long_name = "network", .value_name = "NETWORK",
+           .default_value = "regtest", .check = args::text()},
+          {.id = "datadir", .kind = ArgKind::option, .long_name = "datadir", .value_name = "DATADIR",
+           .help = "Data directory of the node to talk to. Defaults to the node's own default: this account's "
+                   "application data folder (see wdmr-node --help)",
+           .check = args::non_empty_native()},
+          {.id = "rpc_port", .kind = ArgKind::option, .long_name = "rpc-port", .value_name = "RPC_PORT",
+           .check = args::integer_in(0, 65535)},
+          {.id = "snippet", .kind = ArgKind::flag, .long_name = "snippet", .value_name = "SNIPPET",
+           .help = "With getreleasecheckpoint: print only its params snippet, as plain text ready to paste"},
+          {.id = "method", .kind = ArgKind::positional, .value_name = "METHOD", .required = true,
+           .check = args::text()},
+          {.id = "params", .kind = ArgKind::positional_list, .value_name = "PARAMS",
+           .help = "Numbers, true/false and JSON are passed as such; anything else as text", .check = args::text()},
+          {.id = "help", .kind = ArgKind::help, .long_name = "help", .short_name = 'h', .help = "Print help"},
+      }};
+  return table;
+}
+
+}  // namespace
+
+std::expected<CliCommand, CommandLineExit> parse_command_line(const std::vector<platform::NativeString>& words) {
+  auto matches = args::parse(Args(), words);
+  if (!matches) {
+    if (matches.error().kind == args::ParseExit::Kind::help) {
+      return std::unexpected(CommandLineExit{0, platform::StdStream::out, std::move(matches.error().text)});
+    }
+    return std::unexpected(CommandLineExit{2, platform::StdStream::err, std::move(matches.error().text)});
+  }
+
+  CliCommand command;
+  command.network = matches->value<std::string>("network").value_or(command.network);
+  if (auto datadir = matches->value<args::NativeText>("datadir")) command.datadir = std::move(datadir->text);
+  if (auto port = matches->value<std::int64_t>("rpc_port")) command.rpc_port = static_cast<std::uint16_t>(*port);
+  command.snippet = matches->given("snippet");
+  command.method = matches->value<std::string>("method").value_or("");
+  command.params = matches->values<std::string>("params");
+  return command;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The program's command line: one method, its parameter words, four options and help.
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+struct CliCommand {
+  std::string network = "regtest";
+  std::optional<platform::NativeString> datadir;
+  std::optional<std::uint16_t> rpc_port;
+  bool snippet = false;
+  std::string method;
+  std::vector<std::string> params;
+};
+
+/// Help, or a rejected command line: what to print, on which stream, and the exit status (0 or 2).
+struct CommandLineExit {
+  int status;
+  platform::StdStream stream;
+  std::string text;
+};
+
+/// Reads the process's words (the first names the program). Writes nothing: the caller prints an exit.
+std::expected<CliCommand, CommandLineExit> parse_command_line(const std::vector<platform::NativeString>& words);
