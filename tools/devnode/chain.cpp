@@ -34,7 +34,7 @@ JsonValue text(std::string_view s) { return JsonValue::string(s); }
 JsonValue number(std::uint64_t n) { return JsonValue::unsigned_integer(n); }
 
 constexpr std::uint64_t kGenesisTime = 1700000000;
-constexpr std::uint64_t kBulkTransactions = 7400;
+constexpr std::uint64_t kBulkTransactions = 8200;
 
 std::uint64_t transaction_count(std::uint64_t height, BlockDetail detail) {
   return detail == BlockDetail::bulk ? kBulkTransactions : 1 + height % 4;

@@ -97,7 +97,8 @@ TEST_F(DevnodeServiceTest, BlocksAreTheSameByHeightOrHashAndLinked) {
   EXPECT_EQ(result.member("tx").items().size(), result.member("nTx").as_unsigned());
   EXPECT_TRUE(result.member("tx").items()[0].is_object());
 
-  auto ids = read_json(body_of(call(R"({"method":"getblock","params":[5,1]})"))).value();
+  std::string ids_text = body_of(call(R"({"method":"getblock","params":[5,1]})"));
+  auto ids = read_json(ids_text).value();
   EXPECT_EQ(ids.root().member("result").member("tx").items()[0].as_string(),
             result.member("tx").items()[0].member("txid").as_string());
 }
@@ -113,7 +114,8 @@ TEST_F(DevnodeServiceTest, BulkBlockFitsUnderTheClientsBodyLimit) {
 }
 
 TEST_F(DevnodeServiceTest, ReleaseCheckpointCarriesASnippet) {
-  auto reply = read_json(body_of(call(R"({"method":"getreleasecheckpoint","params":[]})"))).value();
+  std::string text = body_of(call(R"({"method":"getreleasecheckpoint","params":[]})"));
+  auto reply = read_json(text).value();
   const JsonValue& snippet = reply.root().member("result").member("rust_snippet");
   ASSERT_TRUE(snippet.is_string());
   EXPECT_NE(snippet.as_string().find(block_hash(kTipHeight)), std::string_view::npos);

@@ -1,0 +1,203 @@
+// A whole session against wdmr-devnode: it writes its cookie where the client looks by default, answers
+// the client's calls, turns away a wrong token and broken requests, survives clients that leave early,
+// and takes its cookie away when it stops.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/socket.h"
+#include "support/e2e.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using test_support::EnvChange;
+using test_support::RunOptions;
+using test_support::RunResult;
+
+std::string utf8(const fs::path& path) {
+  std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+fs::path fresh_temp_dir() {
+  std::random_device random;
+  fs::path dir = fs::temp_directory_path() / ("wdmr-devnode-e2e-" + std::to_string(random()));
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::uint16_t free_port() {
+  auto listener = platform::TcpListener::bind_loopback(0);
+  return listener ? listener->port() : 0;
+}
+
+std::string read_whole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+/// Sends raw bytes to the port and returns whatever comes back until the node closes.
+std::string exchange(std::uint16_t port, const std::string& bytes) {
+  auto stream = platform::TcpStream::connect(*platform::parse_ipv4("127.0.0.1"), port, std::chrono::seconds(10));
+  if (!stream) return "connect failed: " + stream.error().describe();
+  if (!stream->write_all(bytes)) return "write failed";
+  std::string received;
+  char chunk[4096];
+  for (;;) {
+    auto got = stream->read_some(chunk);
+    if (!got || *got == 0) return received;
+    received.append(chunk, *got);
+  }
+}
+
+/// A dev node on a free port with its own APPDATA, run on a thread until it stops.
+class DevnodeSession : public testing::Test {
+ protected:
+  void SetUp() override {
+    appdata_ = fresh_temp_dir();
+    port_ = free_port();
+    ASSERT_NE(port_, 0);
+    cookie_ = appdata_ / "Wendmoor" / "node" / "regtest" / ".cookie";
+    node_ = std::thread([this] {
+      node_result_ = test_support::run_program(test_support::own_folder() / kDevnodeName,
+                                               {"--rpc-port", std::to_string(port_)}, env());
+    });
+    // The cookie is written once the port is listening; wine's first start can be slow.
+    for (int i = 0; i < 600 && !fs::exists(cookie_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(cookie_)) << "the dev node wrote no cookie at " << utf8(cookie_);
+    token_ = read_whole(cookie_);
+  }
+
+  void TearDown() override {
+    if (node_.joinable()) {
+      stop();
+    }
+    fs::remove_all(appdata_);
+  }
+
+  RunOptions env() const { return RunOptions{{EnvChange{"APPDATA", utf8(appdata_)}}}; }
+
+  /// The client with the session's APPDATA, aimed at the session's port.
+  RunResult cli(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--rpc-port", std::to_string(port_)});
+    return test_support::run_cli(args, env());
+  }
+
+  RunResult stop() {
+    RunResult stopped = cli({"stop"});
+    node_.join();
+    return stopped;
+  }
+
+  static constexpr const char* kDevnodeName = test_support::kWindows ? "wdmr-devnode.exe" : "wdmr-devnode";
+  fs::path appdata_;
+  fs::path cookie_;
+  std::uint16_t port_ = 0;
+  std::string token_;
+  std::thread node_;
+  RunResult node_result_;
+};
+
+TEST_F(DevnodeSession, ServesTheClientAndRemovesItsCookieOnStop) {
+  EXPECT_TRUE(std::regex_match(token_, std::regex("[0-9a-f]{64}"))) << token_;
+  if (!test_support::kWindows) {
+    EXPECT_EQ(fs::status(cookie_).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  }
+
+  RunResult count = cli({"getblockcount"});
+  EXPECT_EQ(count.status, 0);
+  EXPECT_EQ(count.out, "120\n");
+  EXPECT_EQ(count.err, "");
+
+  RunResult hash = cli({"getblockhash", "1"});
+  EXPECT_EQ(hash.status, 0);
+  ASSERT_TRUE(std::regex_match(hash.out, std::regex("\"[0-9a-f]{64}\"\n"))) << hash.out;
+  RunResult block = cli({"getblock", "1"});
+  EXPECT_EQ(block.status, 0);
+  EXPECT_TRUE(block.out.starts_with("{\n  \"bits\": \"207fffff\",\n")) << block.out.substr(0, 200);
+  EXPECT_NE(block.out.find("\n  \"hash\": " + hash.out.substr(0, hash.out.size() - 1) + ",\n"), std::string::npos);
+  EXPECT_TRUE(block.out.ends_with("\n}\n"));
+  EXPECT_EQ(cli({"getblock", hash.out.substr(1, 64)}).out, block.out);
+
+  RunResult snippet = cli({"getreleasecheckpoint", "--snippet"});
+  EXPECT_EQ(snippet.status, 0);
+  EXPECT_TRUE(snippet.out.starts_with("ReleaseCheckpoint {\n")) << snippet.out;
+  EXPECT_TRUE(snippet.out.ends_with("}")) << snippet.out;
+  EXPECT_EQ(snippet.err, "");
+
+  RunResult echo = cli({"echo", "word", "12", "[true,null]"});
+  EXPECT_EQ(echo.out, "[\n  \"word\",\n  12,\n  [\n    true,\n    null\n  ]\n]\n");
+
+  RunResult unknown = cli({"getbalance"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.err, "Error: Method not found\n");
+
+  RunResult stopped = stop();
+  EXPECT_EQ(stopped.status, 0);
+  EXPECT_EQ(stopped.out, "\"wdmr-devnode stopping\"\n");
+  EXPECT_EQ(node_result_.status, 0);
+  EXPECT_FALSE(fs::exists(cookie_));
+  EXPECT_EQ(node_result_.err.find(token_), std::string::npos) << "the token must not be shown";
+  EXPECT_TRUE(node_result_.err.starts_with("listening on 127.0.0.1:" + std::to_string(port_) + ", cookie " +
+                                           utf8(cookie_) + "\n"))
+      << node_result_.err;
+}
+
+TEST_F(DevnodeSession, WrongOrMissingTokenIsTurnedAway) {
+  const fs::path other = appdata_ / "other";
+  const std::string expected = "Error: unauthorized: wrong or missing bearer token\n";
+  for (const std::string& cookie : {std::string(64, '0'), std::string("\n"), token_ + "x"}) {
+    fs::create_directories(other);
+    std::ofstream(other / ".cookie", std::ios::binary) << cookie;
+    RunResult result = cli({"--datadir", utf8(other), "getblockcount"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, expected);
+  }
+  std::string reply = exchange(port_, "POST / HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}");
+  EXPECT_TRUE(reply.starts_with("HTTP/1.1 401 Unauthorized\r\n")) << reply;
+}
+
+TEST_F(DevnodeSession, MalformedRequestsGet400AndEarlyLeaversDoNotStopIt) {
+  for (const std::string& bytes : {std::string("GARBAGE\r\n\r\n"), std::string("POST / HTTP/1.1\r\nContent-Length: x\r\n\r\n"),
+                                   "POST / HTTP/1.1\r\nAuthorization: Bearer " + token_ + "\r\nContent-Length: 3\r\n\r\n{]}"}) {
+    std::string reply = exchange(port_, bytes);
+    EXPECT_TRUE(reply.starts_with("HTTP/1.1 400 Bad Request\r\n")) << bytes << "\n->\n" << reply;
+    EXPECT_NE(reply.find("\r\n\r\n{\"error\":{\"code\":-32700,"), std::string::npos) << reply;
+  }
+
+  // Leaving at once, halfway through the head, halfway through the body, and before a 9 MB reply is read.
+  const std::string bulk = R"({"method":"getblock","params":[1,3]})";
+  for (const std::string& bytes :
+       {std::string(), std::string("POST / HT"), std::string("POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\n{\"me"),
+        "POST / HTTP/1.1\r\nAuthorization: Bearer " + token_ + "\r\nContent-Length: " +
+            std::to_string(bulk.size()) + "\r\n\r\n" + bulk}) {
+    auto stream = platform::TcpStream::connect(*platform::parse_ipv4("127.0.0.1"), port_, std::chrono::seconds(10));
+    ASSERT_TRUE(stream.has_value());
+    if (!bytes.empty()) ASSERT_TRUE(stream->write_all(bytes).has_value());
+  }
+  RunResult count = cli({"getblockcount"});
+  EXPECT_EQ(count.status, 0);
+  EXPECT_EQ(count.out, "120\n");
+}
+
+TEST_F(DevnodeSession, BulkBlockReachesTheClientWhole) {
+  RunResult block = cli({"getblock", "2", "3"});
+  EXPECT_EQ(block.status, 0) << block.err;
+  EXPECT_EQ(block.err, "");
+  EXPECT_GT(block.out.size(), 9'000'000u);
+  EXPECT_TRUE(block.out.ends_with("\n}\n"));
+}
+
+}  // namespace
