@@ -126,6 +126,7 @@ TEST(CommandLine, Rejected) {
       {line({"getfoo", "-x"}), as_value("-x")},
       {line({"-=", "m"}), as_value("-=")},
       {line({"m", "-\xC3\xA9h"}), as_value("-\xC3\xA9")},
+      {line({"m", "-\xF0\x9F\x98\x80"}), as_value("-\xF0\x9F\x98\x80")},  // two UTF-16 units on Windows
       // long names: exact, case counts, no abbreviations
       {line({"--datdir", "x", "getfoo"}), similar("--datdir", "--datadir")},
       {line({"--Network", "x", "m"}), similar("--Network", "--network")},
