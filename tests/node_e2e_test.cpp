@@ -158,6 +158,13 @@ TEST_F(NodeE2e, HintNamesTheWorkingDirectoryFolderOfTheChosenNetwork) {
   expect_os_cookie_report(other_network, joined(appdata, {"Wendmoor", "node", "mainnet", ".cookie"}));
 }
 
+TEST_F(NodeE2e, PathThatIsNotUnicodeIsShownWithReplacementCharacters) {
+  // An unpaired surrogate on Windows, a byte that is not UTF-8 elsewhere.
+  const std::string not_unicode = test_support::kWindows ? "\xED\xA0\x80" : "\xFF";
+  auto result = run({"--datadir", path("x") + not_unicode + "y", "getblockcount"}, std::nullopt, std::nullopt);
+  expect_os_cookie_report(result, joined(path("x") + "\xEF\xBF\xBDy", {".cookie"}));
+}
+
 TEST_F(NodeE2e, CookieNotUtf8) {
   write_file(root_ / "given" / ".cookie", "tok\xFF" "en\n");
   auto result = run({"--datadir", path("given"), "getblockcount"}, std::nullopt, std::nullopt);
