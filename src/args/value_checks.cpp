@@ -1,8 +1,12 @@
 #include "args/value_checks.h"
 
 #include <limits>
+#include <utility>
 
 namespace args {
+
+// Values are built in place: moving a finished variant in trips a false warning of GCC 12.
+using ValueResult = std::expected<Value, ValueError>;
 
 std::expected<std::int64_t, std::string> parse_int64(std::string_view text) {
   if (text.empty()) return std::unexpected("cannot parse integer from empty string");
@@ -32,22 +36,22 @@ std::expected<std::int64_t, std::string> parse_int64(std::string_view text) {
 }
 
 ValueCheck text() {
-  return [](platform::NativeStringView word) -> std::expected<Value, ValueError> {
+  return [](platform::NativeStringView word) -> ValueResult {
     auto utf8 = platform::to_utf8(word);
     if (!utf8) return std::unexpected(ValueError{ValueError::Kind::invalid_utf8, {}});
-    return Value(std::move(*utf8));
+    return ValueResult(std::in_place, std::in_place_type<std::string>, std::move(*utf8));
   };
 }
 
 ValueCheck non_empty_native() {
-  return [](platform::NativeStringView word) -> std::expected<Value, ValueError> {
+  return [](platform::NativeStringView word) -> ValueResult {
     if (word.empty()) return std::unexpected(ValueError{ValueError::Kind::empty, {}});
-    return Value(NativeText{platform::NativeString(word)});
+    return ValueResult(std::in_place, std::in_place_type<NativeText>, NativeText{platform::NativeString(word)});
   };
 }
 
 ValueCheck integer_in(std::int64_t min, std::int64_t max) {
-  return [min, max](platform::NativeStringView word) -> std::expected<Value, ValueError> {
+  return [min, max](platform::NativeStringView word) -> ValueResult {
     auto utf8 = platform::to_utf8(word);
     if (!utf8) return std::unexpected(ValueError{ValueError::Kind::invalid_utf8, {}});
     auto number = parse_int64(*utf8);
@@ -56,7 +60,7 @@ ValueCheck integer_in(std::int64_t min, std::int64_t max) {
       return std::unexpected(ValueError{ValueError::Kind::invalid, std::to_string(*number) + " is not in " +
                                                                        std::to_string(min) + "..=" + std::to_string(max)});
     }
-    return Value(*number);
+    return ValueResult(std::in_place, std::in_place_type<std::int64_t>, *number);
   };
 }
 
