@@ -85,7 +85,11 @@ class DevnodeSession : public testing::Test {
     fs::remove_all(appdata_);
   }
 
-  RunOptions env() const { return RunOptions{{EnvChange{"APPDATA", utf8(appdata_)}}}; }
+  RunOptions env() const {
+    RunOptions options;
+    options.env = {EnvChange{"APPDATA", utf8(appdata_)}};
+    return options;
+  }
 
   /// The client with the session's APPDATA, aimed at the session's port.
   RunResult cli(std::vector<std::string> args) {
@@ -185,7 +189,9 @@ TEST_F(DevnodeSession, MalformedRequestsGet400AndEarlyLeaversDoNotStopIt) {
             std::to_string(bulk.size()) + "\r\n\r\n" + bulk}) {
     auto stream = platform::TcpStream::connect(*platform::parse_ipv4("127.0.0.1"), port_, std::chrono::seconds(10));
     ASSERT_TRUE(stream.has_value());
-    if (!bytes.empty()) ASSERT_TRUE(stream->write_all(bytes).has_value());
+    if (!bytes.empty()) {
+      ASSERT_TRUE(stream->write_all(bytes).has_value());
+    }
   }
   RunResult count = cli({"getblockcount"});
   EXPECT_EQ(count.status, 0);

@@ -1,6 +1,26 @@
 #include "bin/cli/run.h"
 
+#include "node/cookie.h"
+#include "node/data_dir.h"
+#include "node/network.h"
+#include "rpc/node_endpoint.h"
+#include "rpc/params.h"
+#include "rpc/reply.h"
+#include "rpc/request.h"
+
 std::expected<void, CliError> run(const CliCommand& command) {
-  return std::unexpected(
-      CliError("`" + command.method + "` cannot be called yet: this build does not talk to the node"));
+  auto network = node::parse_network(command.network);
+  if (!network) return std::unexpected(std::move(network.error()));
+  auto data_dir = node::resolve_data_dir(command.datadir, *network);
+  if (!data_dir) return std::unexpected(std::move(data_dir.error()));
+  auto token = node::read_cookie_token(*data_dir, command.datadir.has_value(), *network);
+  if (!token) return std::unexpected(std::move(token.error()));
+  NodeEndpoint endpoint{node::effective_rpc_port(*network, command.rpc_port), std::move(*token)};
+  std::vector<JsonValue> params = params_to_json(command.params);
+  // The reply text outlives the document read from it: the document borrows its strings.
+  auto reply_text = call_node(command.method, params, endpoint);
+  if (!reply_text) return std::unexpected(std::move(reply_text.error()));
+  auto reply = parse_reply(*reply_text);
+  if (!reply) return std::unexpected(std::move(reply.error()));
+  return handle_reply(*reply, command.snippet);
 }
