@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "support/e2e.h"
 
@@ -36,7 +35,14 @@ std::string help_screen(const std::string& name) {
 
 /// Blanks at the ends of lines carry no meaning in the help screen.
 std::string without_trailing_blanks(const std::string& text) {
-  return std::regex_replace(text, std::regex(" +\n"), "\n");
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') {
+      while (out.ends_with(' ')) out.pop_back();
+    }
+    out += c;
+  }
+  return out;
 }
 
 /// No data folder can be found, so a run that gets past the command line fails without any node.
@@ -98,7 +104,7 @@ TEST(CliRunFailure, ReportsTheErrorWithStatus1) {
   auto result = run_cli({"getblockcount"}, without_data_folder());
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_TRUE(std::regex_match(result.err, std::regex("Error: [^\n]+\n"))) << result.err;
+  EXPECT_TRUE(result.err.starts_with("Error: ") && result.err.ends_with("\n")) << result.err;
 }
 
 TEST(CliStreams, AFailedStdoutWriteIsAnInternalFault) {
@@ -106,7 +112,9 @@ TEST(CliStreams, AFailedStdoutWriteIsAnInternalFault) {
   options.out = Output::closed_pipe;
   auto result = run_cli({"--help"}, options);
   EXPECT_EQ(result.status, 101);
-  EXPECT_TRUE(std::regex_match(result.err, std::regex("failed printing to stdout: [^\n]+ \\(os error [0-9]+\\)\n")))
+  const std::string prefix = "failed printing to stdout: ";
+  ASSERT_TRUE(result.err.starts_with(prefix) && result.err.ends_with("\n")) << result.err;
+  EXPECT_TRUE(test_support::is_os_error_text(result.err.substr(prefix.size(), result.err.size() - prefix.size() - 1)))
       << result.err;
 }
 

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "support/subprocess.h"
 
@@ -116,8 +115,8 @@ TEST(Unicode, ConvertsBothWaysAndFlagsWhatIsNotUnicode) {
 
 TEST(Backtrace, ListsFrames) {
   std::string trace = platform::capture_backtrace();
-  EXPECT_TRUE(std::regex_search(trace, std::regex("^ +0: ")));
-  EXPECT_TRUE(std::regex_search(trace, std::regex("\n +1: ")));
+  EXPECT_TRUE(trace.starts_with("   0: ")) << trace;
+  EXPECT_NE(trace.find("\n   1: "), std::string::npos) << trace;
 }
 
 }  // namespace

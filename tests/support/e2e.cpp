@@ -8,4 +8,13 @@ RunResult run_cli(const std::vector<std::string>& args, const RunOptions& option
   return run_program(cli_path(), args, options);
 }
 
+bool is_os_error_text(std::string_view text) {
+  constexpr std::string_view kOpen = " (os error ";
+  std::size_t open = text.rfind(kOpen);
+  if (open == std::string_view::npos || open == 0 || !text.ends_with(')')) return false;
+  std::string_view code = text.substr(open + kOpen.size(), text.size() - open - kOpen.size() - 1);
+  return !code.empty() && code.find_first_not_of("0123456789") == std::string_view::npos &&
+         text.find('\n') == std::string_view::npos;
+}
+
 }  // namespace test_support

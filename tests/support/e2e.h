@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -18,5 +19,9 @@ std::filesystem::path cli_path();
 
 /// Runs wdmr-cli with `args`; the first word of its command line is the program's full path.
 RunResult run_cli(const std::vector<std::string>& args, const RunOptions& options = {});
+
+/// Whether the text reads as the platform's description of an OS error: "{system text} (os error {code})".
+/// The system's words differ between systems and versions, so tests match this form, not the words.
+bool is_os_error_text(std::string_view text);
 
 }  // namespace test_support
