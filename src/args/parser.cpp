@@ -75,10 +75,8 @@ class Reader {
           pending = kNoArg;
           continue;
         }
-        // The word that stands where the value should be is reported itself when it is no option at all.
-        if (is_long(word)) {
-          if (auto target = read_long(word); !target) return std::unexpected(target.error());
-        } else if (is_short_group(word)) {
+        // A word like a negative number in the value's place is reported itself: the user meant it as the value.
+        if (is_short_group(word)) {
           if (auto target = read_short(word.substr(1)); !target) return std::unexpected(target.error());
         }
         return std::unexpected(value_required(pending));

@@ -155,10 +155,11 @@ TEST(CommandLine, Rejected) {
       {line({"--rpc-port", "--network=x", "m"}), no_value("--rpc-port <RPC_PORT>")},
       {line({"--datadir", "", "m"}), no_value("--datadir <DATADIR>")},
       {line({"--datadir=", "m"}), no_value("--datadir <DATADIR>")},
-      // the word in place of the value is reported when it is no option at all
-      {line({"--network", "--bogus", "m"}), as_value("--bogus")},
-      {line({"--network", "--snippet=1", "m"}),
-       with_usage("unexpected value '1' for '--snippet' found; no more were expected")},
+      // any long option in place of the value leaves the option without one
+      {line({"--network", "--bogus", "m"}), no_value("--network <NETWORK>")},
+      {line({"--network", "--snippet=1", "m"}), no_value("--network <NETWORK>")},
+      {line({"--network", "-x", "m"}), as_value("-x")},
+      {line({"--network", "-h", "m"}), no_value("--network <NETWORK>")},
       // repeats, even with the same value
       {line({"--network", "a", "--network", "a", "getfoo"}),
        with_usage("the argument '--network <NETWORK>' cannot be used multiple times")},
