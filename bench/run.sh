@@ -77,25 +77,25 @@ hyperfine -N --warmup 3 --min-runs 20 --export-json "$work/block.json.out" \
   -n 'curl | jq .result' "sh -c \"$curl_block | jq .result\"" \
   -n 'curl | python3 -m json.tool' "sh -c \"$curl_block | python3 -m json.tool\"" >"$work/block.log"
 
-peak_kib() { # command line; the largest process of a pipeline counts
-  /usr/bin/time -v sh -c "$1 >/dev/null" 2>&1 | sed -n 's/.*Maximum resident set size (kbytes): //p'
+peak() { # group, name, command line; the largest process of a pipeline counts
+  kib=$(/usr/bin/time -v sh -c "$3 >/dev/null" 2>&1 | sed -n 's/.*Maximum resident set size (kbytes): //p')
+  printf '%s\t%s\t%s\n' "$1" "$2" "$kib" >>"$work/peaks"
 }
 : >"$work/peaks"
-for name_cmd in "small|wdmr-cli|$cli_small" "small|floor|$work/connect_floor $small_port" \
-                "small|curl|$curl_small" "small|curl | jq .result|$curl_small | jq .result" \
-                "block|wdmr-cli|$cli_block" "block|curl | jq .result|$curl_block | jq .result" \
-                "block|curl | python3 -m json.tool|$curl_block | python3 -m json.tool"; do
-  group=${name_cmd%%|*}
-  rest=${name_cmd#*|}
-  printf '%s|%s|%s\n' "$group" "${rest%%|*}" "$(peak_kib "${rest#*|}")" >>"$work/peaks"
-done
+peak small wdmr-cli "$cli_small"
+peak small floor "$work/connect_floor $small_port"
+peak small curl "$curl_small"
+peak small 'curl | jq .result' "$curl_small | jq .result"
+peak block wdmr-cli "$cli_block"
+peak block 'curl | jq .result' "$curl_block | jq .result"
+peak block 'curl | python3 -m json.tool' "$curl_block | python3 -m json.tool"
 
 python3 - "$work" "$(wc -c <"$work/block.json")" "$(nproc)" <<'EOF'
 import json, sys
 work, reply_size, cores = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 peaks = {}
 for line in open(f"{work}/peaks"):
-    group, name, kib = line.rstrip("\n").split("|")
+    group, name, kib = line.rstrip("\n").split("\t")
     peaks[(group, name)] = int(kib)
 print(f"{cores} cores; block reply {reply_size} bytes ({reply_size / 1048576:.2f} MiB)\n")
 for group, title in (("small", "getblockcount"), ("block", "getblock, verbose block reply")):
