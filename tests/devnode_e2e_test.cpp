@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +34,10 @@ fs::path fresh_temp_dir() {
   fs::path dir = fs::temp_directory_path() / ("wdmr-devnode-e2e-" + std::to_string(random()));
   fs::create_directories(dir);
   return dir;
+}
+
+bool is_hex_id(std::string_view text) {
+  return text.size() == 64 && std::ranges::all_of(text, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::uint16_t free_port() {
@@ -113,7 +117,7 @@ class DevnodeSession : public testing::Test {
 };
 
 TEST_F(DevnodeSession, ServesTheClientAndRemovesItsCookieOnStop) {
-  EXPECT_TRUE(std::regex_match(token_, std::regex("[0-9a-f]{64}"))) << token_;
+  EXPECT_TRUE(is_hex_id(token_)) << token_;
   if (!test_support::kWindows) {
     EXPECT_EQ(fs::status(cookie_).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   }
@@ -125,7 +129,9 @@ TEST_F(DevnodeSession, ServesTheClientAndRemovesItsCookieOnStop) {
 
   RunResult hash = cli({"getblockhash", "1"});
   EXPECT_EQ(hash.status, 0);
-  ASSERT_TRUE(std::regex_match(hash.out, std::regex("\"[0-9a-f]{64}\"\n"))) << hash.out;
+  ASSERT_TRUE(hash.out.size() == 67 && hash.out.starts_with('"') && hash.out.ends_with("\"\n") &&
+              is_hex_id(std::string_view(hash.out).substr(1, 64)))
+      << hash.out;
   RunResult block = cli({"getblock", "1"});
   EXPECT_EQ(block.status, 0);
   EXPECT_TRUE(block.out.starts_with("{\n  \"bits\": \"207fffff\",\n")) << block.out.substr(0, 200);

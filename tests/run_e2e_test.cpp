@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -220,9 +219,10 @@ TEST_F(RunE2e, NoNodeListening) {
   }
   RunResult result = run_cli({"--datadir", utf8(datadir_), "--rpc-port", std::to_string(port), "getblockcount"});
   const std::string p = std::to_string(port);
-  EXPECT_TRUE(std::regex_match(result.err, std::regex("Error: could not reach the node on port " + p +
-                                                      ": http://127\\.0\\.0\\.1:" + p +
-                                                      "/: Connection Failed: Connect error: [^\n]+\n")))
+  const std::string head = "Error: could not reach the node on port " + p + ": http://127.0.0.1:" + p +
+                           "/: Connection Failed: Connect error: ";
+  ASSERT_TRUE(result.err.starts_with(head) && result.err.ends_with("\n")) << result.err;
+  EXPECT_TRUE(test_support::is_os_error_text(result.err.substr(head.size(), result.err.size() - head.size() - 1)))
       << result.err;
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.status, 1);
