@@ -1,0 +1,10 @@
+#pragma once
+// Where the node listens and the token it expects.
+
+#include <cstdint>
+#include <string>
+
+struct NodeEndpoint {
+  std::uint16_t port = 0;
+  std::string token;  ///< already stripped of surrounding white space
+};

@@ -1,0 +1,22 @@
+#pragma once
+// The one call of a run: the request document, sent as an HTTP POST to the node on the loopback address.
+
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/cli_error.h"
+#include "json/json_value.h"
+#include "rpc/node_endpoint.h"
+
+/// {"method":...,"params":[...]} as compact JSON text.
+std::string make_request_body(std::string_view method, const std::vector<JsonValue>& params);
+
+/// POSTs the body to http://127.0.0.1:{port}/ with the bearer token and returns the reply body as text,
+/// whatever the HTTP status.
+std::expected<std::string, CliError> send_rpc(const NodeEndpoint& endpoint, std::string_view body);
+
+/// send_rpc of make_request_body.
+std::expected<std::string, CliError> call_node(std::string_view method, const std::vector<JsonValue>& params,
+                                               const NodeEndpoint& endpoint);
