@@ -7,7 +7,6 @@
 #include <fstream>
 #include <optional>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -51,9 +50,8 @@ void expect_os_cookie_report(const RunResult& result, const std::string& cookie_
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
   const std::string head = "Error: reading " + cookie_path + kQuestion + hint + "\n\nCaused by:\n    ";
-  EXPECT_EQ(result.err.substr(0, head.size()), head) << result.err;
-  EXPECT_TRUE(std::regex_match(result.err.substr(std::min(head.size(), result.err.size())),
-                               std::regex("[^\n]+ \\(os error [0-9]+\\)\n")))
+  ASSERT_TRUE(result.err.starts_with(head) && result.err.ends_with("\n")) << result.err;
+  EXPECT_TRUE(test_support::is_os_error_text(result.err.substr(head.size(), result.err.size() - head.size() - 1)))
       << result.err;
 }
 

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <string>
 
 namespace node {
@@ -16,6 +15,15 @@ namespace fs = std::filesystem;
 constexpr bool kWindows = platform::kPathStyle == platform::PathStyle::windows;
 const std::string kSep = kWindows ? "\\" : "/";
 const std::string kSuffix = " (is the node running with this data directory?)";
+
+// "{system text} (os error {code})": the words are the system's own, so only the form is checked.
+bool is_os_error_text(const std::string& text) {
+  const std::string open = " (os error ";
+  std::size_t at = text.rfind(open);
+  if (at == std::string::npos || at == 0 || !text.ends_with(')')) return false;
+  std::string code = text.substr(at + open.size(), text.size() - at - open.size() - 1);
+  return !code.empty() && code.find_first_not_of("0123456789") == std::string::npos;
+}
 
 void write_file(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
@@ -71,8 +79,7 @@ TEST_F(CookieTest, MissingCookieNamesThePathWithTheOsErrorAsCause) {
     ASSERT_FALSE(token.has_value());
     EXPECT_EQ(token.error().message, "reading " + shown(folder) + kSep + ".cookie" + kSuffix);
     ASSERT_EQ(token.error().causes.size(), 1u);
-    EXPECT_TRUE(std::regex_match(token.error().causes[0], std::regex(".+ \\(os error [0-9]+\\)")))
-        << token.error().causes[0];
+    EXPECT_TRUE(is_os_error_text(token.error().causes[0])) << token.error().causes[0];
   }
 }
 
@@ -87,7 +94,7 @@ TEST_F(CookieTest, FolderNamedCookieFailsWithOsError) {
   auto token = read_cookie_token(dir("node"), true, Network::regtest);
   ASSERT_FALSE(token.has_value());
   ASSERT_EQ(token.error().causes.size(), 1u);
-  EXPECT_TRUE(std::regex_match(token.error().causes[0], std::regex(".+ \\(os error [0-9]+\\)")));
+  EXPECT_TRUE(is_os_error_text(token.error().causes[0])) << token.error().causes[0];
 }
 
 TEST_F(CookieTest, ContentNotUtf8FailsWithoutShowingIt) {
