@@ -10,7 +10,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 jobs=$(nproc)
 export WINEDEBUG=-all
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googletest libbenchmark-dev
-          g++-mingw-w64-x86-64 wine wine64 nginx hyperfine time python3 nodejs jq curl groff-base)
+          g++-mingw-w64-x86-64 wine wine64 nginx hyperfine time python3 nodejs jq curl groff-base
+          clang-16 libclang-rt-16-dev)
 
 total_passed=0
 total_failed=0
@@ -81,10 +82,12 @@ step_sanitizers() {
 
 # Fuzzing: a clang build of every fuzz_* target, each run for WDMR_FUZZ_SECONDS with its own corpus folder
 # (seeded from fuzz/corpus/<name> when that exists).
+# libstdc++ 12 offers std::expected only where __cpp_concepts says 202002; clang 16 implements what it needs
+# (conditionally trivial special members) but still reports 201907, and clang 14 lacks it.
 step_fuzz() {
   local seconds=${WDMR_FUZZ_SECONDS:-30} fuzzer name corpus found=0
-  configure_and_build build-fuzz -DWDMR_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DWDMR_BENCH=OFF -DWDMR_TESTS=OFF \
-    || return 1
+  configure_and_build build-fuzz -DWDMR_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-16 -DWDMR_BENCH=OFF -DWDMR_TESTS=OFF \
+    "-DCMAKE_CXX_FLAGS=-U__cpp_concepts -D__cpp_concepts=202002L -Wno-builtin-macro-redefined" || return 1
   while IFS= read -r fuzzer; do
     found=1
     name=$(basename "$fuzzer")
