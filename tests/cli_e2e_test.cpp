@@ -107,6 +107,20 @@ TEST(CliRunFailure, ReportsTheErrorWithStatus1) {
   EXPECT_TRUE(result.err.starts_with("Error: ") && result.err.ends_with("\n")) << result.err;
 }
 
+TEST(CliRunFailure, AddsAStackBacktraceOnlyWhenAskedFor) {
+  const std::pair<std::optional<std::string>, bool> cases[] = {
+      {std::nullopt, false}, {"0", false}, {"", false}, {"1", true}, {"full", true}};
+  for (const auto& [value, traced] : cases) {
+    SCOPED_TRACE(value.value_or("(unset)"));
+    RunOptions options = without_data_folder();
+    options.env.push_back({"WDMR_BACKTRACE", value});
+    auto result = run_cli({"getblockcount"}, options);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err.find("\n\nStack backtrace:\n   0: ") != std::string::npos, traced) << result.err;
+    EXPECT_FALSE(result.err.ends_with(" \n") || result.err.ends_with("\n\n")) << result.err;
+  }
+}
+
 TEST(CliStreams, AFailedStdoutWriteIsAnInternalFault) {
   RunOptions options;
   options.out = Output::closed_pipe;
