@@ -86,6 +86,8 @@ step_sanitizers() {
 # (conditionally trivial special members) but still reports 201907, and clang 14 lacks it.
 step_fuzz() {
   local seconds=${WDMR_FUZZ_SECONDS:-30} fuzzer name corpus found=0
+  # A cache made with another compiler would be rebuilt without the flags below.
+  grep -qs '^CMAKE_CXX_COMPILER:.*clang++-16$' build-fuzz/CMakeCache.txt || rm -rf build-fuzz
   configure_and_build build-fuzz -DWDMR_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++-16 -DWDMR_BENCH=OFF -DWDMR_TESTS=OFF \
     "-DCMAKE_CXX_FLAGS=-U__cpp_concepts -D__cpp_concepts=202002L -Wno-builtin-macro-redefined" || return 1
   while IFS= read -r fuzzer; do
