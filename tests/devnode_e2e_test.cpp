@@ -37,7 +37,8 @@ fs::path fresh_temp_dir() {
 }
 
 bool is_hex_id(std::string_view text) {
-  return text.size() == 64 && std::ranges::all_of(text, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  auto hex_digit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+  return text.size() == 64 && std::ranges::all_of(text, hex_digit);
 }
 
 std::uint16_t free_port() {
@@ -180,8 +181,12 @@ TEST_F(DevnodeSession, WrongOrMissingTokenIsTurnedAway) {
 }
 
 TEST_F(DevnodeSession, MalformedRequestsGet400AndEarlyLeaversDoNotStopIt) {
-  for (const std::string& bytes : {std::string("GARBAGE\r\n\r\n"), std::string("POST / HTTP/1.1\r\nContent-Length: x\r\n\r\n"),
-                                   "POST / HTTP/1.1\r\nAuthorization: Bearer " + token_ + "\r\nContent-Length: 3\r\n\r\n{]}"}) {
+  const std::vector<std::string> broken = {
+      "GARBAGE\r\n\r\n",
+      "POST / HTTP/1.1\r\nContent-Length: x\r\n\r\n",
+      "POST / HTTP/1.1\r\nAuthorization: Bearer " + token_ + "\r\nContent-Length: 3\r\n\r\n{]}",
+  };
+  for (const std::string& bytes : broken) {
     std::string reply = exchange(port_, bytes);
     EXPECT_TRUE(reply.starts_with("HTTP/1.1 400 Bad Request\r\n")) << bytes << "\n->\n" << reply;
     EXPECT_NE(reply.find("\r\n\r\n{\"error\":{\"code\":-32700,"), std::string::npos) << reply;

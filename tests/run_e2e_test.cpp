@@ -99,7 +99,8 @@ TEST_F(RunE2e, MalformedReplies) {
                  {"{\"result\":1} x", false, "", malformed("trailing characters at line 1 column 14"), 1},
                  {"{\"result\":[1,2,]}", false, "", malformed("trailing comma at line 1 column 16"), 1},
                  {std::string(128, '['), false, "", malformed("recursion limit exceeded at line 1 column 128"), 1},
-                 {"{\"result\":{\"rust_snippet\":\"a\"}", true, "", malformed("EOF while parsing an object at line 1 column 30"), 1},
+                 {"{\"result\":{\"rust_snippet\":\"a\"}", true, "",
+                  malformed("EOF while parsing an object at line 1 column 30"), 1},
              });
 }
 
@@ -111,7 +112,8 @@ TEST_F(RunE2e, NodeErrors) {
                  {R"({"error":{"message":42}})", false, "", "Error: unknown error\n", 1},
                  {R"({"error":false,"result":1})", false, "", "Error: unknown error\n", 1},
                  {R"({"error":{"message":""}})", false, "", "Error: \n", 1},
-                 {R"({"error":{"message":"first line\nsecond line"}})", false, "", "Error: first line\nsecond line\n", 1},
+                 {R"({"error":{"message":"first line\nsecond line"}})", false, "",
+                  "Error: first line\nsecond line\n", 1},
                  {R"({"error":{"message":"x"}})", true, "", "Error: x\n", 1},
              });
 }

@@ -83,11 +83,14 @@ int main(int argc, char** argv) {
 
   std::uint16_t port = node::effective_rpc_port(*network, options->rpc_port);
   auto listener = platform::TcpListener::bind_loopback(port);
-  if (!listener) return fail("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + listener.error().describe());
+  if (!listener) {
+    return fail("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + listener.error().describe());
+  }
 
   auto token = fresh_token();
   if (!token) return fail("no random bytes for the token: " + token.error().describe());
-  g_cookie_path = node::join_path<platform::NativeChar>(platform::kPathStyle, *data_dir, platform::from_utf8(".cookie"));
+  g_cookie_path =
+      node::join_path<platform::NativeChar>(platform::kPathStyle, *data_dir, platform::from_utf8(".cookie"));
   platform::call_on_stop(remove_cookie);
   std::string shown_cookie = platform::display_form(g_cookie_path);
   if (auto written = platform::write_private_file(g_cookie_path, *token); !written) {

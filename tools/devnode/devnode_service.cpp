@@ -29,7 +29,9 @@ std::optional<std::uint64_t> height_param(const JsonValue& value) {
 }
 
 MethodResult get_block_hash(std::span<const JsonValue> params) {
-  if (params.size() != 1 || !params[0].is_number()) return std::unexpected(invalid_params("getblockhash takes one block height"));
+  if (params.size() != 1 || !params[0].is_number()) {
+    return std::unexpected(invalid_params("getblockhash takes one block height"));
+  }
   auto height = height_param(params[0]);
   if (!height) return std::unexpected(invalid_params("Block height out of range"));
   return JsonValue::string(block_hash(*height));
@@ -79,7 +81,10 @@ RpcAnswer DevnodeService::get_block(std::span<const JsonValue> params) {
 RpcAnswer DevnodeService::error(int status, std::int64_t code, std::string_view message) {
   body_ = write_json(JsonValue::object({
       {"result", JsonValue()},
-      {"error", JsonValue::object({{"code", JsonValue::signed_integer(code)}, {"message", JsonValue::string(message)}})},
+      {"error", JsonValue::object({
+                    {"code", JsonValue::signed_integer(code)},
+                    {"message", JsonValue::string(message)},
+                })},
   }));
   return RpcAnswer{status, body_};
 }

@@ -65,7 +65,8 @@ TEST_F(DevnodeServiceTest, ServesTheFixedChain) {
       {R"({"method":"getblockhash","params":[120]})", 200, R"({"error":null,"result":")" + tip_hash + "\"}"},
       {R"({"method":"getblockhash","params":[121]})", 500,
        R"({"error":{"code":-8,"message":"Block height out of range"},"result":null})"},
-      {R"({"method":"getblock","params":[121]})", 404, R"({"error":{"code":-5,"message":"Block not found"},"result":null})"},
+      {R"({"method":"getblock","params":[121]})", 404,
+       R"({"error":{"code":-5,"message":"Block not found"},"result":null})"},
       {R"({"method":"getblock","params":["00ab"]})", 404,
        R"({"error":{"code":-5,"message":"Block not found"},"result":null})"},
       {R"({"method":"getblock","params":[1,4]})", 500,
@@ -87,7 +88,8 @@ TEST_F(DevnodeServiceTest, BlocksAreTheSameByHeightOrHashAndLinked) {
   std::string by_height = body_of(call(R"({"method":"getblock","params":[5]})"));
   std::string by_hash = body_of(call(R"({"method":"getblock","params":[")" + block_hash(5) + "\"]}"));
   EXPECT_EQ(by_height, by_hash);
-  EXPECT_EQ(by_height, body_of(DevnodeService("other").answer({"POST", "/", "Bearer other", R"({"method":"getblock","params":[5]})"})));
+  DevnodeService other("other");
+  EXPECT_EQ(by_height, body_of(other.answer({"POST", "/", "Bearer other", R"({"method":"getblock","params":[5]})"})));
 
   auto block = read_json(by_height).value();
   const JsonValue& result = block.root().member("result");
