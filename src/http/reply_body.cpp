@@ -34,6 +34,12 @@ std::optional<std::uint64_t> parse_decimal(std::string_view text) {
   return value;
 }
 
+// Makes room without writing it: a page is touched only when the bytes for it arrive.
+// (GCC 12 hands the operation the capacity rather than the size asked for, so the size is returned as asked.)
+void grow(std::string& body, std::size_t size) {
+  body.resize_and_overwrite(size, [size](char*, std::size_t) { return size; });
+}
+
 // Reads into body[filled, want); stops early only at the end of the stream.
 std::expected<std::size_t, BodyError> read_into(ByteReader& reader, std::string& body, std::size_t filled,
                                                 std::size_t want) {
@@ -48,7 +54,8 @@ std::expected<std::size_t, BodyError> read_into(ByteReader& reader, std::string&
 
 std::expected<std::string, BodyError> read_length(ByteReader& reader, std::uint64_t length) {
   std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, kReadLimit));
-  std::string body(want, '\0');
+  std::string body;
+  grow(body, want);
   auto filled = read_into(reader, body, 0, want);
   if (!filled) return std::unexpected(std::move(filled.error()));
   if (*filled < want) return std::unexpected(BodyError{"response body closed before all bytes were read"});
@@ -61,7 +68,7 @@ std::expected<std::string, BodyError> read_until_close(ByteReader& reader) {
   for (;;) {
     if (filled == body.size()) {
       if (filled == kReadLimit) break;
-      body.resize(std::min(kReadLimit, std::max(kFirstGrowth, body.size() * 2)));
+      grow(body, std::min(kReadLimit, std::max(kFirstGrowth, body.size() * 2)));
     }
     auto got = reader.read(std::span<char>(body.data() + filled, body.size() - filled));
     if (!got) return std::unexpected(os_failure(got.error()));
@@ -163,7 +170,7 @@ std::expected<std::string, BodyError> read_chunked(ByteReader& reader) {
       break;
     }
     std::size_t want = filled + static_cast<std::size_t>(std::min<std::uint64_t>(*size, kReadLimit - filled));
-    if (want > body.size()) body.resize(std::min(kReadLimit, std::max({want, kFirstGrowth, body.size() * 2})));
+    if (want > body.size()) grow(body, std::min(kReadLimit, std::max({want, kFirstGrowth, body.size() * 2})));
     auto got = read_into(reader, body, filled, want);
     if (!got) return std::unexpected(std::move(got.error()));
     // A stream that ends inside a chunk has lost part of the body.

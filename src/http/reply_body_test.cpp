@@ -63,6 +63,7 @@ TEST(ReplyBody, ReadsEachFraming) {
   };
   const Case cases[] = {
       {head_with({{"Content-Length", "5"}}), "helloEXTRA", "ok:hello"},
+      {head_with({{"Content-Length", "20"}}), "twenty bytes exactly", "ok:twenty bytes exactly"},
       {head_with({{"Content-Length", "5"}}), "hel", "error:response body closed before all bytes were read"},
       {head_with({{"Content-Length", "0"}}), "ignored", "ok:"},
       {head_with({}, 204), "ignored", "ok:"},
