@@ -20,11 +20,10 @@ if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
   fi
 fi
 
-cmake -S "$root" -B "$out/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWDMR_TESTS=OFF -DWDMR_BENCH=OFF \
+cmake -S "$root" -B "$out/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWDMR_TESTS=OFF -DWDMR_BENCH=OFF \
   >/dev/null
 ninja -C "$out/release" wdmr-cli >/dev/null
 cli=$out/release/src/bin/cli/wdmr-cli
-[ -x "$cli" ] || cli=$(find "$out/release" -name wdmr-cli -type f -perm -u+x | head -n 1)
 
 work=$out/e2e
 mkdir -p "$work/datadir"
@@ -108,7 +107,8 @@ for group, title in (("small", "getblockcount"), ("block", "getblock, verbose bl
         kib = peaks[(group, r["command"])]
         ratio = "" if r["command"] == "wdmr-cli" else f"{r['median'] / ours:.2f}x faster" \
             if r["median"] >= ours else f"{ours / r['median']:.2f}x slower"
-        print(f"| `{r['command']}` | {r['median'] * 1e3:.2f} ms | {r['min'] * 1e3:.2f} ms "
+        name = r["command"].replace("|", "\\|")  # a bare bar would split the table cell
+        print(f"| `{name}` | {r['median'] * 1e3:.2f} ms | {r['min'] * 1e3:.2f} ms "
               f"| {r['max'] * 1e3:.2f} ms | {ratio} | {kib / 1024:.1f} MiB |")
     if group == "block":
         print(f"\nwdmr-cli peak RSS / reply size: {peaks[('block', 'wdmr-cli')] * 1024 / reply_size:.2f}")

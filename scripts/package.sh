@@ -24,10 +24,11 @@ rm -rf "$src" "$out/build-linux" "$out/build-win64" "$packages"
 mkdir -p "$src" "$packages"
 git -C "$root" archive HEAD | tar -x -C "$src"
 
+# The project's own configuration (-O2 with debug information, which the packages strip).
 build() { # build dir, extra cmake arguments...
   dir=$1
   shift
-  cmake -S "$src" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWDMR_TESTS=OFF -DWDMR_BENCH=OFF "$@" >/dev/null
+  cmake -S "$src" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWDMR_TESTS=OFF -DWDMR_BENCH=OFF "$@" >/dev/null
   ninja -C "$dir" >/dev/null
   (cd "$dir" && cpack -B "$packages" >/dev/null)
 }
@@ -36,7 +37,7 @@ build "$out/build-win64" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cma
 rm -rf "$packages/_CPack_Packages"
 
 # The .exe must start on a bare Windows: it may import only DLLs that every Windows has.
-exe=$(find "$out/build-win64" -name wdmr-cli.exe -type f | head -n 1)
+exe=$out/build-win64/src/bin/cli/wdmr-cli.exe
 system_dlls="kernel32.dll ntdll.dll msvcrt.dll ws2_32.dll advapi32.dll user32.dll shell32.dll bcrypt.dll dbghelp.dll"
 bad=""
 for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z'); do
