@@ -22,11 +22,11 @@ printf 'benchtoken\n' >"$work/datadir/.cookie"
 
 "$work/fixed_reply_server" $port "$work/block.json" >"$work/server.log" 2>&1 &
 server=$!
+trap 'kill $server 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT INT TERM
 # A persistent wineserver keeps its start-up out of every run; it serves this script's own prefix only.
 mkdir -p "$WINEPREFIX"
 wineserver -p
 wine cmd /c exit >/dev/null 2>&1
-trap 'kill $server 2>/dev/null || true; wineserver -k 2>/dev/null || true' EXIT INT TERM
 until grep -q ready "$work/server.log" 2>/dev/null; do sleep 0.05; done
 
 call="wine $exe --datadir Z:$work/datadir --rpc-port $port getblock 00ab 2"
