@@ -1,6 +1,8 @@
 #include "platform/utf8.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -40,10 +42,22 @@ std::size_t sequence_length(std::string_view bytes, std::size_t at, std::size_t&
   return length;
 }
 
+/// The first position at or after `at` that holds a byte above 0x7F, or the end. Replies are mostly ASCII,
+/// so whole words are tested at a time.
+std::size_t skip_ascii(std::string_view bytes, std::size_t at) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  for (std::uint64_t word; at + sizeof word <= bytes.size(); at += sizeof word) {
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    if (word & kHighBits) break;
+  }
+  while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
+  return at;
+}
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
-  for (std::size_t at = 0, bad = 0; at < bytes.size();) {
+  for (std::size_t at = skip_ascii(bytes, 0), bad = 0; at < bytes.size(); at = skip_ascii(bytes, at)) {
     std::size_t length = sequence_length(bytes, at, bad);
     if (length == 0) return false;
     at += length;

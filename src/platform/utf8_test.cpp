@@ -33,6 +33,10 @@ std::vector<Utf8Case> utf8_cases() {
       {"cut off at end", "ok\xE2\x82", "ok" + r},
       {"cut off before ascii", "\xF0\x9F\x98z", r + "z"},
       {"latin-1 text", "caf\xE9!", "caf" + r + "!"},
+      // long ASCII runs are skipped a word at a time: faults on either side of a word boundary
+      {"long ascii then bad byte", "0123456789abcdef\xFFghijklmnopqrstuv", "0123456789abcdef" + r + "ghijklmnopqrstuv"},
+      {"bad byte inside a word", "01234\x80" "6789abcdefgh", "01234" + r + "6789abcdefgh"},
+      {"long ascii around a character", "0123456789\xC3\xA9" "0123456789", "0123456789\xC3\xA9" "0123456789"},
   };
 }
 
