@@ -110,6 +110,7 @@ class JsonMember {
   const JsonValue& value() const noexcept { return value_; }
 
  private:
+  friend class JsonValue;
   friend struct JsonValueAccess;
   JsonMember(JsonValue key, JsonValue value, int) noexcept : key_(std::move(key)), value_(std::move(value)) {}
   JsonValue key_;  ///< always a string

@@ -1,0 +1,521 @@
+#include "json/json_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "json/json_internal.h"
+#include "json/json_powers.h"
+#include "json/json_scan.h"
+
+namespace {
+
+using Access = JsonValueAccess;
+using R = JsonRejectReason;
+
+constexpr int kMaxOpenContainers = 127;  // the 128th bracket would use up the nesting budget
+constexpr std::uint64_t kMaxDiv10 = std::numeric_limits<std::uint64_t>::max() / 10;
+constexpr unsigned kMaxMod10 = std::numeric_limits<std::uint64_t>::max() % 10;
+
+struct CharTables {
+  bool space[256] = {};
+  bool digit[256] = {};
+  signed char hex[256] = {};
+  constexpr CharTables() {
+    space[' '] = space['\t'] = space['\n'] = space['\r'] = true;
+    for (int c = 0; c < 256; ++c) hex[c] = -1;
+    for (int c = '0'; c <= '9'; ++c) {
+      digit[c] = true;
+      hex[c] = static_cast<signed char>(c - '0');
+    }
+    for (int c = 'a'; c <= 'f'; ++c) hex[c] = static_cast<signed char>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c) hex[c] = static_cast<signed char>(c - 'A' + 10);
+  }
+};
+constexpr CharTables kChars;
+
+inline unsigned char byte_at(const char* p) { return static_cast<unsigned char>(*p); }
+inline bool is_digit(const char* p) { return kChars.digit[byte_at(p)]; }
+
+struct MemberSlot {
+  JsonSlot key;
+  JsonSlot value;
+};
+
+inline std::string_view key_of(const MemberSlot& m) { return Access::slot_string(m.key); }
+
+void append_utf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+}  // namespace
+
+// One pass over the text without recursion: open containers are frames, the elements and
+// members of open containers wait on two stacks, and each container is copied into the
+// document's arena once, at its final size, when it closes.
+class JsonReader {
+ public:
+  JsonReader(std::string_view text, JsonDocument& doc)
+      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), doc_(doc) {}
+
+  bool run() {
+    JsonSlot v{};
+    skip_space();
+    for (;;) {
+      if (!read_value(v)) return false;
+      if (opened_) {
+        opened_ = false;
+        continue;
+      }
+      // v is complete: hand it to its container, closing every container that ends here.
+      for (;;) {
+        if (depth_ == 0) {
+          doc_.root_ = Access::value(v);
+          skip_space();
+          if (p_ != end_) return fail_at(R::trailing_characters, p_);
+          return true;
+        }
+        Frame& f = frames_[depth_ - 1];
+        if (f.object) {
+          members_.back().value = v;
+        } else {
+          items_.push_back(v);
+        }
+        skip_space();
+        if (p_ == end_) return fail_eof(f.object ? R::eof_object : R::eof_list);
+        const char c = *p_;
+        if (c == ',') {
+          ++p_;
+          skip_space();
+          if (p_ == end_) return fail_eof(R::eof_value);
+          if (f.object) {
+            if (*p_ == '}') return fail_at(R::trailing_comma, p_);
+            if (!read_key()) return false;
+          } else if (*p_ == ']') {
+            return fail_at(R::trailing_comma, p_);
+          }
+          break;
+        }
+        if (c == (f.object ? '}' : ']')) {
+          ++p_;
+          v = f.object ? close_object(f.start) : close_array(f.start);
+          --depth_;
+          continue;
+        }
+        return fail_at(f.object ? R::expected_comma_or_brace : R::expected_comma_or_bracket, p_);
+      }
+    }
+  }
+
+  JsonRejection rejection() const { return rejection_; }
+
+ private:
+  struct Frame {
+    std::size_t start;  ///< where this container's entries begin on its stack
+    bool object;
+  };
+
+  bool fail(R reason, std::size_t position) {
+    rejection_ = {reason, position};
+    return false;
+  }
+  /// Rejects at the byte *q: the position is just past it.
+  bool fail_at(R reason, const char* q) { return fail(reason, static_cast<std::size_t>(q - begin_) + 1); }
+  bool fail_eof(R reason) { return fail(reason, static_cast<std::size_t>(end_ - begin_)); }
+
+  void skip_space() {
+    while (p_ != end_ && kChars.space[byte_at(p_)]) ++p_;
+  }
+
+  // Reads a scalar into v, or opens a container (setting opened_) and reads up to its first
+  // value; an empty container is complete at once.
+  bool read_value(JsonSlot& v) {
+    if (p_ == end_) return fail_eof(R::eof_value);
+    switch (*p_) {
+      case '"':
+        ++p_;
+        return read_string(v);
+      case '-':
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9':
+        return read_number(v);
+      case 'n':
+        v = {{}, Access::meta(JsonKind::null)};
+        return read_literal("null");
+      case 't':
+        v = {{}, Access::meta(JsonKind::boolean)};
+        v.payload.u = 1;
+        return read_literal("true");
+      case 'f':
+        v = {{}, Access::meta(JsonKind::boolean)};
+        return read_literal("false");
+      case '[':
+        if (depth_ == kMaxOpenContainers) return fail_at(R::recursion_limit, p_);
+        ++p_;
+        skip_space();
+        if (p_ == end_) return fail_eof(R::eof_list);
+        if (*p_ == ']') {
+          ++p_;
+          v = {{}, Access::meta(JsonKind::array)};
+          return true;
+        }
+        frames_[depth_++] = {items_.size(), false};
+        opened_ = true;
+        return true;
+      case '{':
+        if (depth_ == kMaxOpenContainers) return fail_at(R::recursion_limit, p_);
+        ++p_;
+        skip_space();
+        if (p_ == end_) return fail_eof(R::eof_object);
+        if (*p_ == '}') {
+          ++p_;
+          v = {{}, Access::meta(JsonKind::object)};
+          return true;
+        }
+        frames_[depth_++] = {members_.size(), true};
+        opened_ = true;
+        return read_key();
+      default:
+        return fail_at(R::expected_value, p_);
+    }
+  }
+
+  bool read_literal(const char* word) {
+    const std::size_t n = std::strlen(word);
+    for (std::size_t i = 1; i < n; ++i) {
+      if (p_ + i == end_) return fail_eof(R::eof_value);
+      if (p_[i] != word[i]) return fail_at(R::expected_ident, p_ + i);
+    }
+    p_ += n;
+    return true;
+  }
+
+  // At the key's opening quote (or what stands in its place); reads the key and its colon.
+  bool read_key() {
+    if (*p_ != '"') return fail_at(R::key_must_be_string, p_);
+    ++p_;
+    MemberSlot& m = members_.emplace_back();
+    if (!read_string(m.key)) return false;
+    skip_space();
+    if (p_ == end_) return fail_eof(R::eof_object);
+    if (*p_ != ':') return fail_at(R::expected_colon, p_);
+    ++p_;
+    skip_space();
+    return true;
+  }
+
+  // Just past the opening quote. Without escapes the string is a view of the text.
+  bool read_string(JsonSlot& v) {
+    const char* start = p_;
+    const char* q = json_scan::find_special(p_, end_);
+    if (q == end_) return fail_eof(R::eof_string);
+    if (*q == '"') {
+      v = Access::string_slot(start, static_cast<std::size_t>(q - start));
+      p_ = q + 1;
+      return true;
+    }
+    scratch_.assign(start, q);
+    p_ = q;
+    for (;;) {
+      const char c = *p_;
+      if (c == '"') break;
+      if (c != '\\') return fail_at(R::control_character, p_);
+      if (!read_escape()) return false;
+      q = json_scan::find_special(p_, end_);
+      if (q == end_) return fail_eof(R::eof_string);
+      scratch_.append(p_, q);
+      p_ = q;
+    }
+    ++p_;
+    char* copy = static_cast<char*>(allocate(scratch_.size(), 1));
+    if (!scratch_.empty()) std::memcpy(copy, scratch_.data(), scratch_.size());
+    v = Access::string_slot(copy, scratch_.size());
+    return true;
+  }
+
+  // At a backslash inside a string.
+  bool read_escape() {
+    ++p_;
+    if (p_ == end_) return fail_eof(R::eof_string);
+    const char e = *p_++;
+    switch (e) {
+      case '"':
+      case '\\':
+      case '/':
+        scratch_.push_back(e);
+        return true;
+      case 'b':
+        scratch_.push_back('\b');
+        return true;
+      case 'f':
+        scratch_.push_back('\f');
+        return true;
+      case 'n':
+        scratch_.push_back('\n');
+        return true;
+      case 'r':
+        scratch_.push_back('\r');
+        return true;
+      case 't':
+        scratch_.push_back('\t');
+        return true;
+      case 'u':
+        break;
+      default:
+        return fail(R::invalid_escape, static_cast<std::size_t>(p_ - begin_));
+    }
+    std::uint32_t unit = 0;
+    if (!read_hex4(unit)) return false;
+    if (unit >= 0xDC00 && unit <= 0xDFFF) return fail(R::lone_leading_surrogate, position());
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      for (char expected : {'\\', 'u'}) {
+        if (p_ == end_) return fail_eof(R::eof_string);
+        if (*p_ != expected) return fail_at(R::unexpected_end_of_hex_escape, p_);
+        ++p_;
+      }
+      std::uint32_t low = 0;
+      if (!read_hex4(low)) return false;
+      if (low < 0xDC00 || low > 0xDFFF) return fail(R::lone_leading_surrogate, position());
+      unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+    }
+    append_utf8(scratch_, unit);
+    return true;
+  }
+
+  bool read_hex4(std::uint32_t& unit) {
+    if (end_ - p_ < 4) return fail_eof(R::eof_string);
+    for (int i = 0; i < 4; ++i) {
+      const int h = kChars.hex[byte_at(p_ + i)];
+      if (h < 0) {
+        p_ += 4;
+        return fail(R::invalid_escape, position());
+      }
+      unit = unit * 16 + static_cast<std::uint32_t>(h);
+    }
+    p_ += 4;
+    return true;
+  }
+
+  std::size_t position() const { return static_cast<std::size_t>(p_ - begin_); }
+
+  // At '-' or a digit. The representation and the double procedure are fixed: their bits
+  // reach the node, so they must not be swapped for a correctly rounded conversion.
+  bool read_number(JsonSlot& v) {
+    const char* p = p_;
+    const bool negative = *p == '-';
+    if (negative && ++p == end_) return fail_eof(R::eof_value);
+    std::uint64_t s = 0;
+    std::int64_t e = 0;
+    bool whole = true;
+    bool dropped = false;  // integer digits beyond 64 bits
+    if (*p == '0') {
+      ++p;
+      if (p != end_ && is_digit(p)) return fail_at(R::invalid_number, p);
+    } else if (is_digit(p)) {
+      do {
+        const unsigned d = byte_at(p) - '0';
+        if (s < kMaxDiv10 || (s == kMaxDiv10 && d <= kMaxMod10)) {
+          s = s * 10 + d;
+        } else {
+          dropped = true;
+          ++e;
+        }
+        ++p;
+      } while (p != end_ && is_digit(p));
+    } else {
+      return fail_at(R::invalid_number, p);
+    }
+    if (p != end_ && *p == '.') {
+      whole = false;
+      if (++p == end_) return fail_eof(R::eof_value);
+      if (!is_digit(p)) return fail_at(R::invalid_number, p);
+      bool full = false;
+      do {
+        const unsigned d = byte_at(p) - '0';
+        if (!full && (s < kMaxDiv10 || (s == kMaxDiv10 && d <= kMaxMod10))) {
+          s = s * 10 + d;
+          --e;
+        } else {
+          full = true;
+        }
+        ++p;
+      } while (p != end_ && is_digit(p));
+    }
+    if (p != end_ && (*p == 'e' || *p == 'E')) {
+      whole = false;
+      if (++p == end_) return fail_eof(R::eof_value);
+      const bool negative_exponent = *p == '-';
+      if (*p == '+' || *p == '-') {
+        if (++p == end_) return fail_eof(R::eof_value);
+      }
+      if (!is_digit(p)) return fail_at(R::invalid_number, p);
+      constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+      std::int32_t x = 0;
+      do {
+        const std::int32_t d = byte_at(p) - '0';
+        ++p;
+        if (x > (kMax - d) / 10) {
+          if (s != 0 && !negative_exponent) return fail(R::number_out_of_range, static_cast<std::size_t>(p - begin_));
+          while (p != end_ && is_digit(p)) ++p;
+          p_ = p;
+          set_double(v, negative ? -0.0 : 0.0);
+          return true;
+        }
+        x = x * 10 + d;
+      } while (p != end_ && is_digit(p));
+      e = negative_exponent ? e - x : e + x;
+      e = std::clamp<std::int64_t>(e, std::numeric_limits<std::int32_t>::min(), kMax);
+    }
+    p_ = p;
+    if (whole && !dropped) {
+      if (!negative) {
+        v = {{}, Access::meta(JsonKind::unsigned_integer)};
+        v.payload.u = s;
+      } else if (s == 0) {
+        set_double(v, -0.0);
+      } else if (s <= (std::uint64_t{1} << 63)) {
+        v = {{}, Access::meta(JsonKind::signed_integer)};
+        v.payload.i = static_cast<std::int64_t>(0 - s);
+      } else {
+        set_double(v, -static_cast<double>(s));
+      }
+      return true;
+    }
+    double x = static_cast<double>(s);
+    while (e > 308 || e < -308) {
+      if (x == 0) break;
+      if (e > 0) return fail(R::number_out_of_range, position());
+      x /= 1e308;
+      e += 308;
+    }
+    if (x != 0) {  // the loop leaves a non-zero x only with e in the table's range
+      if (e >= 0) {
+        x *= kPowersOfTen[e];
+        if (std::isinf(x)) return fail(R::number_out_of_range, position());
+      } else {
+        x /= kPowersOfTen[-e];
+      }
+    }
+    set_double(v, negative ? -x : x);
+    return true;
+  }
+
+  static void set_double(JsonSlot& v, double x) {
+    v = {{}, Access::meta(JsonKind::floating)};
+    v.payload.d = x;
+  }
+
+  JsonSlot close_array(std::size_t start) {
+    const std::size_t n = items_.size() - start;
+    auto* out = static_cast<JsonValue*>(allocate(n * sizeof(JsonValue), alignof(JsonValue)));
+    for (std::size_t i = 0; i < n; ++i) Access::place(out + i, items_[start + i]);
+    items_.resize(start);
+    JsonSlot v{{}, Access::meta(JsonKind::array, n)};
+    v.payload.a = out;
+    return v;
+  }
+
+  JsonSlot close_object(std::size_t start) {
+    MemberSlot* first = members_.data() + start;
+    std::size_t n = members_.size() - start;
+    n = sort_members(first, n);
+    auto* out = static_cast<JsonMember*>(allocate(n * sizeof(JsonMember), alignof(JsonMember)));
+    for (std::size_t i = 0; i < n; ++i) Access::place_member(out + i, first[i].key, first[i].value);
+    members_.resize(start);
+    JsonSlot v{{}, Access::meta(JsonKind::object, n)};
+    v.payload.o = out;
+    return v;
+  }
+
+  // Ascending keys, the last of equal keys kept; returns the new count.
+  static std::size_t sort_members(MemberSlot* m, std::size_t n) {
+    std::size_t i = 1;
+    while (i < n && key_of(m[i - 1]) < key_of(m[i])) ++i;
+    if (i >= n) return n;
+    auto less = [](const MemberSlot& a, const MemberSlot& b) { return key_of(a) < key_of(b); };
+    if (n <= 32) {
+      for (; i < n; ++i) {  // insertion sort: stable, and quick for the usual dozen keys
+        MemberSlot x = m[i];
+        std::size_t j = i;
+        for (; j > 0 && less(x, m[j - 1]); --j) m[j] = m[j - 1];
+        m[j] = x;
+      }
+    } else {
+      std::stable_sort(m, m + n, less);
+    }
+    std::size_t out = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (k + 1 < n && key_of(m[k]) == key_of(m[k + 1])) continue;
+      m[out++] = m[k];
+    }
+    return out;
+  }
+
+  void* allocate(std::size_t bytes, std::size_t align) {
+    std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(cursor_) % align) % align;
+    if (cursor_ == nullptr || left_ < bytes + pad) {
+      // Blocks grow geometrically; memory not yet touched costs nothing, so a generous
+      // block is cheaper than many small ones.
+      std::size_t size = std::max(bytes + alignof(std::max_align_t), next_block_);
+      next_block_ = std::max<std::size_t>(next_block_ * 2, size);
+      doc_.blocks_.push_back({std::unique_ptr<std::byte[]>(new std::byte[size]), size});
+      cursor_ = doc_.blocks_.back().data.get();
+      left_ = size;
+      pad = 0;
+    }
+    std::byte* result = cursor_ + pad;
+    cursor_ = result + bytes;
+    left_ -= bytes + pad;
+    return result;
+  }
+
+  const char* begin_;
+  const char* p_;
+  const char* end_;
+  JsonDocument& doc_;
+  JsonRejection rejection_{};
+
+  Frame frames_[kMaxOpenContainers];
+  int depth_ = 0;
+  bool opened_ = false;
+  std::vector<JsonSlot> items_;
+  std::vector<MemberSlot> members_;
+  std::string scratch_;
+
+  std::byte* cursor_ = nullptr;
+  std::size_t left_ = 0;
+  std::size_t next_block_ = std::max<std::size_t>(4096, static_cast<std::size_t>(end_ - begin_) / 2);
+};
+
+std::expected<JsonDocument, JsonRejection> read_json(std::string_view text) {
+  JsonDocument doc;
+  JsonReader reader(text, doc);
+  if (!reader.run()) return std::unexpected(reader.rejection());
+  return doc;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The bytes a JSON string cannot hold as they stand: quote mark, backslash and U+0000-U+001F.
+// Both the reader and the writers skip runs of other bytes eight at a time.
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace json_scan {
+
+/// The first byte in [p, end) that is '"', '\\' or below 0x20; end when there is none.
+inline const char* find_special(const char* p, const char* end) noexcept {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    while (end - p >= 8) {
+      std::uint64_t v;
+      std::memcpy(&v, p, 8);
+      // A byte's high bit is set in `hit` when it is zero (after xor) or below 0x20; only bits
+      // above a true hit can be false, so the lowest set bit is exact.
+      std::uint64_t quote = v ^ (kOnes * '"');
+      std::uint64_t slash = v ^ (kOnes * '\\');
+      std::uint64_t hit = ((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash) | ((v - kOnes * 0x20) & ~v);
+      hit &= kHigh;
+      if (hit != 0) return p + (std::countr_zero(hit) >> 3);
+      p += 8;
+    }
+  }
+  while (p != end) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == '"' || c == '\\') return p;
+    ++p;
+  }
+  return end;
+}
+
+}  // namespace json_scan

@@ -1,0 +1,141 @@
+#include "json/json_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "json/json_reader.h"
+#include "json/json_test_print.h"
+
+namespace {
+
+TEST(JsonWriter, DoubleLayout) {
+  const std::pair<double, std::string> cases[] = {
+      {0.0, "0.0"},
+      {-0.0, "-0.0"},
+      {1.0, "1.0"},
+      {1000.0, "1000.0"},
+      {1e15, "1000000000000000.0"},
+      {1e16, "1e+16"},
+      {123456789012345.6, "123456789012345.6"},
+      {1234567890123456.7, "1234567890123456.8"},
+      {12345678901234567.0, "1.2345678901234568e+16"},
+      {1.5, "1.5"},
+      {-123.456, "-123.456"},
+      {0.001234, "0.001234"},
+      {0.00001, "0.00001"},
+      {0.000015, "0.000015"},
+      {0.000001, "1e-6"},
+      {1.5e-7, "1.5e-7"},
+      {18446744073709551616.0, "1.8446744073709552e+19"},
+      {-9223372036854775809.0, "-9.223372036854776e+18"},
+      {5e-324, "5e-324"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
+      {0.1, "0.1"},
+      {0.30000000000000004, "0.30000000000000004"},
+      {std::numeric_limits<double>::infinity(), "null"},
+      {-std::numeric_limits<double>::infinity(), "null"},
+      {std::nan(""), "null"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(write_json(JsonValue::floating(value)), text) << text;
+}
+
+TEST(JsonWriter, Integers) {
+  EXPECT_EQ(write_json(JsonValue::unsigned_integer(0)), "0");
+  EXPECT_EQ(write_json(JsonValue::unsigned_integer(18446744073709551615u)), "18446744073709551615");
+  EXPECT_EQ(write_json(JsonValue::signed_integer(-7)), "-7");
+  EXPECT_EQ(write_json(JsonValue::signed_integer(std::numeric_limits<std::int64_t>::min())), "-9223372036854775808");
+  EXPECT_EQ(JsonValue::signed_integer(5).kind(), JsonKind::unsigned_integer);
+}
+
+TEST(JsonWriter, StringEscapes) {
+  std::string all_controls;
+  for (int c = 0; c < 0x20; ++c) all_controls.push_back(static_cast<char>(c));
+  EXPECT_EQ(write_json(JsonValue::string(all_controls)),
+            "\"\\u0000\\u0001\\u0002\\u0003\\u0004\\u0005\\u0006\\u0007\\b\\t\\n\\u000b\\f\\r\\u000e\\u000f"
+            "\\u0010\\u0011\\u0012\\u0013\\u0014\\u0015\\u0016\\u0017\\u0018\\u0019\\u001a\\u001b\\u001c\\u001d"
+            "\\u001e\\u001f\"");
+  EXPECT_EQ(write_json(JsonValue::string("a\"b\\c/d\x7F\xC3\xA9")), "\"a\\\"b\\\\c/d\x7F\xC3\xA9\"");
+  EXPECT_EQ(write_json(JsonValue::string("")), "\"\"");
+  // Long runs on both sides of an escape, past the eight-byte steps.
+  std::string long_text = std::string(37, 'x') + "\"" + std::string(19, 'y') + "\n";
+  EXPECT_EQ(write_json(JsonValue::string(long_text)),
+            "\"" + std::string(37, 'x') + "\\\"" + std::string(19, 'y') + "\\n\"");
+}
+
+TEST(JsonWriter, CompactAndPrettyForms) {
+  auto doc = read_json(R"({"b":[1,2.5,"x"],"a":{},"c":[]})");
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(write_json(doc->root()), R"({"a":{},"b":[1,2.5,"x"],"c":[]})");
+  EXPECT_EQ(write_json_pretty(doc->root()),
+            "{\n"
+            "  \"a\": {},\n"
+            "  \"b\": [\n"
+            "    1,\n"
+            "    2.5,\n"
+            "    \"x\"\n"
+            "  ],\n"
+            "  \"c\": []\n"
+            "}");
+  auto nested = read_json(R"({"b":1,"a":{"y":[[]],"x":"\u001f"}})");
+  ASSERT_TRUE(nested);
+  EXPECT_EQ(write_json_pretty(nested->root()),
+            "{\n  \"a\": {\n    \"x\": \"\\u001f\",\n    \"y\": [\n      []\n    ]\n  },\n  \"b\": 1\n}");
+  EXPECT_EQ(write_json_pretty(JsonValue()), "null");
+  EXPECT_EQ(write_json_pretty(JsonValue::string("abc")), "\"abc\"");
+  EXPECT_EQ(write_json_pretty(JsonValue::array({})), "[]");
+}
+
+TEST(JsonWriter, BuiltValues) {
+  std::vector<JsonValue> params;
+  params.push_back(JsonValue::string("00ab"));
+  params.push_back(JsonValue::unsigned_integer(2));
+  std::vector<JsonMember> members;
+  members.emplace_back("params", JsonValue::array(params));
+  members.emplace_back("method", JsonValue::string("getblock"));
+  EXPECT_EQ(write_json(JsonValue::object(std::move(members))), R"({"method":"getblock","params":["00ab",2]})");
+
+  std::vector<JsonMember> repeated;
+  repeated.emplace_back("a", JsonValue::unsigned_integer(1));
+  repeated.emplace_back("b", JsonValue::boolean(false));
+  repeated.emplace_back("a", JsonValue::unsigned_integer(2));
+  const JsonValue object = JsonValue::object(std::move(repeated));
+  EXPECT_EQ(write_json(object), R"({"a":2,"b":false})");
+  EXPECT_EQ(object.member("a").as_unsigned(), 2u);
+}
+
+// Values built by code are not bound by the reader's budget: copying, comparing, writing and
+// destroying them must not recurse once per level.
+TEST(JsonWriter, DeepValuesBuiltByCode) {
+  constexpr int kDepth = 200000;
+  JsonValue v = JsonValue::unsigned_integer(1);
+  for (int i = 0; i < kDepth; ++i) {
+    std::vector<JsonValue> one;
+    if (i % 2 == 0) {
+      one.push_back(std::move(v));
+      v = JsonValue::array(std::move(one));
+    } else {
+      std::vector<JsonMember> member;
+      member.emplace_back("k", std::move(v));
+      v = JsonValue::object(std::move(member));
+    }
+  }
+  JsonValue copy = v;
+  EXPECT_EQ(copy, v);
+  const std::string text = write_json(v);
+  EXPECT_EQ(text.size(), std::size_t{kDepth / 2} * (2 + 6) + 1);
+  EXPECT_EQ(write_json_pretty(copy).substr(0, 12), "{\n  \"k\": [\n ");
+}
+
+TEST(JsonValue, EqualityIsExact) {
+  EXPECT_NE(JsonValue::floating(0.0), JsonValue::floating(-0.0));
+  EXPECT_NE(JsonValue::floating(1.0), JsonValue::unsigned_integer(1));
+  EXPECT_EQ(JsonValue::floating(std::nan("")), JsonValue::floating(std::nan("")));
+  EXPECT_NE(JsonValue::string("a"), JsonValue::string("b"));
+  EXPECT_NE(JsonValue::array({}), JsonValue::object({}));
+  EXPECT_EQ(JsonValue(), JsonValue::null_value());
+}
+
+}  // namespace

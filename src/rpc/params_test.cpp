@@ -1,0 +1,81 @@
+#include "rpc/params.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "json/json_writer.h"
+
+namespace {
+
+struct WordCase {
+  std::string word;
+  JsonKind kind;
+  std::string written;
+};
+
+TEST(ParamsToJson, EachWordBecomesItsValueOrText) {
+  const WordCase cases[] = {
+      {"12", JsonKind::unsigned_integer, "12"},
+      {" 12 ", JsonKind::unsigned_integer, "12"},
+      {"0", JsonKind::unsigned_integer, "0"},
+      {"-7", JsonKind::signed_integer, "-7"},
+      {"-0", JsonKind::floating, "-0.0"},
+      {"007", JsonKind::string, "\"007\""},
+      {"1.50", JsonKind::floating, "1.5"},
+      {"1e3", JsonKind::floating, "1000.0"},
+      {"1e16", JsonKind::floating, "1e+16"},
+      {"1E400", JsonKind::string, "\"1E400\""},
+      {"1e-400", JsonKind::floating, "0.0"},
+      {"18446744073709551615", JsonKind::unsigned_integer, "18446744073709551615"},
+      {"18446744073709551616", JsonKind::floating, "1.8446744073709552e+19"},
+      {"-9223372036854775808", JsonKind::signed_integer, "-9223372036854775808"},
+      {"-9223372036854775809", JsonKind::floating, "-9.223372036854776e+18"},
+      {"0x10", JsonKind::string, "\"0x10\""},
+      {"+1", JsonKind::string, "\"+1\""},
+      {".5", JsonKind::string, "\".5\""},
+      {"1.", JsonKind::string, "\"1.\""},
+      {"true", JsonKind::boolean, "true"},
+      {"True", JsonKind::string, "\"True\""},
+      {"null", JsonKind::null, "null"},
+      {"nul", JsonKind::string, "\"nul\""},
+      {"\"x\"", JsonKind::string, "\"x\""},
+      {"\"12\"", JsonKind::string, "\"12\""},
+      {"[1,\"a\",null]", JsonKind::array, "[1,\"a\",null]"},
+      {"[1,2,]", JsonKind::string, "\"[1,2,]\""},
+      {"{\"b\":1,\"a\":2}", JsonKind::object, "{\"a\":2,\"b\":1}"},
+      {"{\"a\":1,\"a\":2}", JsonKind::object, "{\"a\":2}"},
+      {"{a:1}", JsonKind::string, "\"{a:1}\""},
+      {"", JsonKind::string, "\"\""},
+      {"   ", JsonKind::string, "\"   \""},
+      {"abc", JsonKind::string, "\"abc\""},
+      {"1 2", JsonKind::string, "\"1 2\""},
+      {"NaN", JsonKind::string, "\"NaN\""},
+      {"\"a\tb\"", JsonKind::string, "\"\\\"a\\tb\\\"\""},
+      {"back\\slash", JsonKind::string, "\"back\\\\slash\""},
+      {std::string(127, '[') + std::string(127, ']'), JsonKind::array, std::string(127, '[') + std::string(127, ']')},
+      {std::string(128, '[') + std::string(128, ']'), JsonKind::string,
+       "\"" + std::string(128, '[') + std::string(128, ']') + "\""},
+  };
+  std::vector<std::string> words;
+  for (const auto& c : cases) words.push_back(c.word);
+  const std::vector<JsonValue> values = params_to_json(words);
+  ASSERT_EQ(values.size(), words.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(values[i].kind(), cases[i].kind) << "word: " << cases[i].word;
+    EXPECT_EQ(write_json(values[i]), cases[i].written) << "word: " << cases[i].word;
+  }
+  EXPECT_TRUE(params_to_json({}).empty());
+}
+
+TEST(ParamsToJson, ValuesOwnTheirText) {
+  std::vector<std::string> words = {"\"plain\"", "[\"in array\"]", "{\"k\":\"v\"}", "text"};
+  const std::vector<JsonValue> values = params_to_json(words);
+  for (auto& w : words) w.assign(w.size(), '#');
+  EXPECT_EQ(values[0].as_string(), "plain");
+  EXPECT_EQ(values[1].items()[0].as_string(), "in array");
+  EXPECT_EQ(values[2].member("k").as_string(), "v");
+  EXPECT_EQ(values[3].as_string(), "text");
+}
+
+}  // namespace
