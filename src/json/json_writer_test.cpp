@@ -108,12 +108,13 @@ TEST(JsonWriter, BuiltValues) {
 
 // Values built by code are not bound by the reader's budget: copying, comparing, writing and
 // destroying them must not recurse once per level.
-TEST(JsonWriter, DeepValuesBuiltByCode) {
-  constexpr int kDepth = 200000;
+// Values built by code can nest far deeper than the reader allows: copying, comparing, writing and
+// destroying them must not recurse.
+JsonValue nested(int depth) {
   JsonValue v = JsonValue::unsigned_integer(1);
-  for (int i = 0; i < kDepth; ++i) {
-    std::vector<JsonValue> one;
+  for (int i = 0; i < depth; ++i) {
     if (i % 2 == 0) {
+      std::vector<JsonValue> one;
       one.push_back(std::move(v));
       v = JsonValue::array(std::move(one));
     } else {
@@ -122,11 +123,19 @@ TEST(JsonWriter, DeepValuesBuiltByCode) {
       v = JsonValue::object(std::move(member));
     }
   }
-  JsonValue copy = v;
+  return v;
+}
+
+TEST(JsonWriter, DeepValuesBuiltByCode) {
+  constexpr int kDepth = 200000;
+  const JsonValue v = nested(kDepth);
+  const JsonValue copy = v;
   EXPECT_EQ(copy, v);
-  const std::string text = write_json(v);
-  EXPECT_EQ(text.size(), std::size_t{kDepth / 2} * (2 + 6) + 1);
-  EXPECT_EQ(write_json_pretty(copy).substr(0, 12), "{\n  \"k\": [\n ");
+  EXPECT_EQ(write_json(v).size(), std::size_t{kDepth / 2} * (2 + 6) + 1);
+  // Indentation grows with depth, so the indented text is quadratic in it: a shallower value shows the walk.
+  const std::string pretty = write_json_pretty(nested(2000));
+  EXPECT_EQ(pretty.substr(0, 12), "{\n  \"k\": [\n ");
+  EXPECT_EQ(pretty.back(), '}');
 }
 
 TEST(JsonValue, EqualityIsExact) {
