@@ -23,7 +23,7 @@ fi
 cmake -S "$root" -B "$out/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWDMR_TESTS=OFF -DWDMR_BENCH=OFF \
   >/dev/null
 ninja -C "$out/release" wdmr-cli >/dev/null
-cli=$out/release/src/bin/cli/wdmr-cli
+cli=$out/release/wdmr-cli
 
 work=$out/e2e
 mkdir -p "$work/datadir"

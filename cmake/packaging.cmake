@@ -1,5 +1,4 @@
 # Install rules and the packages: a .zip for 64-bit Windows, a .tar.gz and a .deb for Linux.
-include(${CMAKE_CURRENT_LIST_DIR}/version.cmake)
 include(GNUInstallDirs)
 
 if(WIN32)

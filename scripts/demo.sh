@@ -5,8 +5,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 cmake -S . -B build -G Ninja >/dev/null
 ninja -C build -j "$(nproc)" wdmr-cli wdmr-devnode
-cli=build/src/bin/cli/wdmr-cli
-devnode=build/src/bin/cli/wdmr-devnode
+cli=build/wdmr-cli
+devnode=build/wdmr-devnode
 
 echo "\$ wdmr-cli --help"
 "$cli" --help

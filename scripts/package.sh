@@ -37,7 +37,7 @@ build "$out/build-win64" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cma
 rm -rf "$packages/_CPack_Packages"
 
 # The .exe must start on a bare Windows: it may import only DLLs that every Windows has.
-exe=$out/build-win64/src/bin/cli/wdmr-cli.exe
+exe=$out/build-win64/wdmr-cli.exe
 system_dlls="kernel32.dll ntdll.dll msvcrt.dll ws2_32.dll advapi32.dll user32.dll shell32.dll bcrypt.dll dbghelp.dll"
 bad=""
 for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z'); do

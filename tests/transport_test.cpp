@@ -9,12 +9,13 @@
 #include "platform/socket.h"
 #include "rpc/request.h"
 #include "support/fake_node.h"
+#include "wdmr_version.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kAgent = "User-Agent: wdmr-http/0.1.0\r\n";
+const std::string kAgent = "User-Agent: wdmr-http/" WDMR_VERSION "\r\n";
 
 std::unique_ptr<FakeNode> start_node(std::vector<FakeReply> replies, std::uint16_t port = 0) {
   auto node = FakeNode::start(std::move(replies), port);

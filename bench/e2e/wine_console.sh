@@ -13,7 +13,7 @@ export WINEDEBUG=-all WINEPREFIX="$out/wineprefix"
 cmake -S "$root" -B "$out/release-win64" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWDMR_TESTS=OFF \
   -DWDMR_BENCH=OFF -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
 ninja -C "$out/release-win64" wdmr-cli >/dev/null
-exe=$out/release-win64/src/bin/cli/wdmr-cli.exe
+exe=$out/release-win64/wdmr-cli.exe
 
 mkdir -p "$work/datadir"
 cc -O2 -o "$work/fixed_reply_server" "$root/bench/e2e/fixed_reply_server.c"

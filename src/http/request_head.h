@@ -10,11 +10,12 @@
 
 #include "http/http_error.h"
 #include "http/url.h"
+#include "wdmr_version.h"
 
 namespace http {
 
 /// The client's product token, sent as User-Agent.
-inline constexpr std::string_view kUserAgent = "wdmr-http/0.1.0";
+inline constexpr std::string_view kUserAgent = "wdmr-http/" WDMR_VERSION;
 
 struct Header {
   std::string name;

@@ -11,7 +11,7 @@ TEST(RequestHead, LinesInTheirOrder) {
   EXPECT_EQ(write_request_head("POST", url, std::span(&auth, 1), 38),
             "POST / HTTP/1.1\r\n"
             "Host: 127.0.0.1:39332\r\n"
-            "User-Agent: wdmr-http/0.1.0\r\n"
+            "User-Agent: wdmr-http/" WDMR_VERSION "\r\n"
             "Accept: */*\r\n"
             "Authorization: Bearer T\r\n"
             "Content-Length: 38\r\n"
@@ -24,7 +24,7 @@ TEST(RequestHead, DefaultPortBlankValuesAndNoLength) {
   EXPECT_EQ(write_request_head("GET", url, std::span(&auth, 1), std::nullopt),
             "GET /x?y HTTP/1.1\r\n"
             "Host: 127.0.0.1\r\n"
-            "User-Agent: wdmr-http/0.1.0\r\n"
+            "User-Agent: wdmr-http/" WDMR_VERSION "\r\n"
             "Accept: */*\r\n"
             "Authorization: Bearer\r\n"
             "\r\n");
