@@ -14,8 +14,6 @@ namespace platform {
 
 namespace {
 
-constexpr std::intptr_t kClosed = -1;
-
 int fd_of(std::intptr_t handle) { return static_cast<int>(handle); }
 
 sockaddr_in socket_address(Ipv4Address address, std::uint16_t port) {
@@ -94,22 +92,9 @@ std::expected<TcpStream, ConnectError> TcpStream::connect(Ipv4Address address, s
   return stream;
 }
 
-TcpStream::TcpStream(TcpStream&& other) noexcept : handle_(other.handle_) { other.handle_ = kClosed; }
-
-TcpStream& TcpStream::operator=(TcpStream&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = other.handle_;
-    other.handle_ = kClosed;
-  }
-  return *this;
-}
-
-TcpStream::~TcpStream() { close(); }
-
 void TcpStream::close() {
-  if (handle_ != kClosed) ::close(fd_of(handle_));
-  handle_ = kClosed;
+  if (handle_ != kClosedSocket) ::close(fd_of(handle_));
+  handle_ = kClosedSocket;
 }
 
 std::expected<void, OsError> TcpStream::write_all(std::string_view bytes) {
@@ -150,25 +135,9 @@ std::expected<TcpListener, OsError> TcpListener::bind_loopback(std::uint16_t por
   return listener;
 }
 
-TcpListener::TcpListener(TcpListener&& other) noexcept : handle_(other.handle_), port_(other.port_) {
-  other.handle_ = kClosed;
-}
-
-TcpListener& TcpListener::operator=(TcpListener&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = other.handle_;
-    port_ = other.port_;
-    other.handle_ = kClosed;
-  }
-  return *this;
-}
-
-TcpListener::~TcpListener() { close(); }
-
 void TcpListener::close() {
-  if (handle_ != kClosed) ::close(fd_of(handle_));
-  handle_ = kClosed;
+  if (handle_ != kClosedSocket) ::close(fd_of(handle_));
+  handle_ = kClosedSocket;
 }
 
 std::expected<TcpStream, OsError> TcpListener::accept() {

@@ -10,8 +10,6 @@ namespace platform {
 
 namespace {
 
-constexpr std::intptr_t kClosed = -1;
-
 SOCKET socket_of(std::intptr_t handle) { return static_cast<SOCKET>(handle); }
 
 OsError last_socket_error() { return os_error(WSAGetLastError()); }
@@ -100,22 +98,9 @@ std::expected<TcpStream, ConnectError> TcpStream::connect(Ipv4Address address, s
   return stream;
 }
 
-TcpStream::TcpStream(TcpStream&& other) noexcept : handle_(other.handle_) { other.handle_ = kClosed; }
-
-TcpStream& TcpStream::operator=(TcpStream&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = other.handle_;
-    other.handle_ = kClosed;
-  }
-  return *this;
-}
-
-TcpStream::~TcpStream() { close(); }
-
 void TcpStream::close() {
-  if (handle_ != kClosed) closesocket(socket_of(handle_));
-  handle_ = kClosed;
+  if (handle_ != kClosedSocket) closesocket(socket_of(handle_));
+  handle_ = kClosedSocket;
 }
 
 std::expected<void, OsError> TcpStream::write_all(std::string_view bytes) {
@@ -156,25 +141,9 @@ std::expected<TcpListener, OsError> TcpListener::bind_loopback(std::uint16_t por
   return listener;
 }
 
-TcpListener::TcpListener(TcpListener&& other) noexcept : handle_(other.handle_), port_(other.port_) {
-  other.handle_ = kClosed;
-}
-
-TcpListener& TcpListener::operator=(TcpListener&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = other.handle_;
-    port_ = other.port_;
-    other.handle_ = kClosed;
-  }
-  return *this;
-}
-
-TcpListener::~TcpListener() { close(); }
-
 void TcpListener::close() {
-  if (handle_ != kClosed) closesocket(socket_of(handle_));
-  handle_ = kClosed;
+  if (handle_ != kClosedSocket) closesocket(socket_of(handle_));
+  handle_ = kClosedSocket;
 }
 
 std::expected<TcpStream, OsError> TcpListener::accept() {
