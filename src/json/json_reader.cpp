@@ -26,7 +26,7 @@ struct CharTables {
   bool digit[256] = {};
   signed char hex[256] = {};
   constexpr CharTables() {
-    space[' '] = space['\t'] = space['\n'] = space['\r'] = true;
+    for (unsigned char c : {' ', '\t', '\n', '\r'}) space[c] = true;
     for (int c = 0; c < 256; ++c) hex[c] = -1;
     for (int c = '0'; c <= '9'; ++c) {
       digit[c] = true;
