@@ -35,8 +35,8 @@ printf 'benchtoken\n' >"$work/datadir/.cookie"
 pids=""
 cleanup() { [ -z "$pids" ] || kill $pids 2>/dev/null || true; }
 trap cleanup EXIT INT TERM
-for spec in "$small_port small.json" "$block_port block.json"; do
-  set -- $spec
+for server in "$small_port small.json" "$block_port block.json"; do
+  set -- $server
   "$work/fixed_reply_server" "$1" "$work/$2" >"$work/server-$1.log" 2>&1 &
   pids="$pids $!"
 done
