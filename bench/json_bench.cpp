@@ -1,0 +1,105 @@
+// Throughput of the JSON reader and the indented writer on about 10 MiB texts of three shapes, and the
+// heap a parsed document holds relative to its text.
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "json/json_reader.h"
+#include "json/json_writer.h"
+#include "json_docs.h"
+
+namespace {
+
+// Live and peak heap bytes, counted by the replaced global allocation functions below.
+std::atomic<std::size_t> g_live{0};
+std::atomic<std::size_t> g_peak{0};
+
+void* counted_allocate(std::size_t size) {
+  void* p = std::malloc(size + 16);
+  if (p == nullptr) throw std::bad_alloc();
+  *static_cast<std::size_t*>(p) = size;
+  const std::size_t live = g_live += size;
+  std::size_t peak = g_peak.load();
+  while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
+  }
+  return static_cast<char*>(p) + 16;
+}
+
+void counted_free(void* p) {
+  if (p == nullptr) return;
+  void* base = static_cast<char*>(p) - 16;
+  g_live -= *static_cast<std::size_t*>(base);
+  std::free(base);
+}
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+constexpr int kRuns = 15;
+constexpr std::size_t kTargetSize = 10 * 1024 * 1024;
+
+void measure(const char* name, const std::string& text) {
+  std::vector<double> reads;
+  std::size_t peak = 0;
+  std::size_t kept = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    const std::size_t before = g_live.load();
+    g_peak = before;
+    const auto start = Clock::now();
+    auto doc = read_json(text);
+    reads.push_back(seconds_since(start));
+    if (!doc) {
+      std::printf("%s: rejected: %s\n", name, rejection_text(doc.error(), text).c_str());
+      std::exit(1);
+    }
+    peak = g_peak.load() - before;
+    kept = g_live.load() - before;
+  }
+
+  auto doc = read_json(text);
+  std::vector<double> writes;
+  std::size_t out_size = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    const auto start = Clock::now();
+    std::string out = write_json_pretty(doc->root());
+    writes.push_back(seconds_since(start));
+    out_size = out.size();
+  }
+
+  const double size = static_cast<double>(text.size());
+  const double read_s = median(reads);
+  const double write_s = median(writes);
+  std::printf("%-14s %9zu bytes  read %7.1f MB/s (%6.2f ms)  pretty write %7.1f MB/s of text, %7.1f MB/s of output"
+              " (%6.2f ms, %zu bytes)  heap while reading %.2fx the text, kept %.2fx\n",
+              name, text.size(), size / read_s / 1e6, read_s * 1e3, size / write_s / 1e6,
+              static_cast<double>(out_size) / write_s / 1e6, write_s * 1e3, out_size,
+              static_cast<double>(peak) / size, static_cast<double>(kept) / size);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return counted_allocate(size); }
+void* operator new[](std::size_t size) { return counted_allocate(size); }
+void operator delete(void* p) noexcept { counted_free(p); }
+void operator delete[](void* p) noexcept { counted_free(p); }
+void operator delete(void* p, std::size_t) noexcept { counted_free(p); }
+void operator delete[](void* p, std::size_t) noexcept { counted_free(p); }
+
+int main() {
+  std::printf("medians of %d runs; MB = 10^6 bytes\n", kRuns);
+  measure("verbose-block", json_docs::verbose_block(kTargetSize));
+  measure("number-heavy", json_docs::number_heavy(kTargetSize));
+  measure("string-heavy", json_docs::string_heavy(kTargetSize));
+}
