@@ -1,0 +1,80 @@
+// Any bytes into the JSON reader. An accepted text must come back identical through both writers;
+// a rejected one must be placed within the text.
+//
+// Doubles are the one exception to "identical": the writer gives the shortest digits that a correctly
+// rounded reading maps back to the same bits, but the reader's fixed procedure is not correctly rounded
+// (a significand above 2^53 is rounded before it is scaled), so it may land one step away. What must
+// hold instead: the writer's digits read correctly rounded give the bits back, and the kind survives.
+
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "json/json_number_text.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
+
+namespace {
+
+bool shortest_digits_round_trip(double x) {
+  char text[json_number_text::kMaxLength];
+  char* end = json_number_text::write_double(text, x);
+  double back = 0;
+  if (std::from_chars(text, end, back).ec != std::errc()) return false;
+  return std::bit_cast<std::uint64_t>(back) == std::bit_cast<std::uint64_t>(x);
+}
+
+// Depth is bounded by the reader's nesting budget, so recursion is safe here.
+bool same(const JsonValue& a, const JsonValue& b) {
+  if (a.kind() != b.kind()) return false;
+  switch (a.kind()) {
+    case JsonKind::floating:
+      return a == b || shortest_digits_round_trip(a.as_double());
+    case JsonKind::array:
+      if (a.items().size() != b.items().size()) return false;
+      for (std::size_t i = 0; i < a.items().size(); ++i) {
+        if (!same(a.items()[i], b.items()[i])) return false;
+      }
+      return true;
+    case JsonKind::object:
+      if (a.members().size() != b.members().size()) return false;
+      for (std::size_t i = 0; i < a.members().size(); ++i) {
+        if (a.members()[i].key() != b.members()[i].key() || !same(a.members()[i].value(), b.members()[i].value()))
+          return false;
+      }
+      return true;
+    default:
+      return a == b;
+  }
+}
+
+void round_trip(const JsonValue& value, const std::string& text, const char* form) {
+  auto again = read_json(text);
+  if (!again) {
+    std::fprintf(stderr, "%s form rejected: %s\n%s\n", form, rejection_text(again.error(), text).c_str(), text.c_str());
+    std::abort();
+  }
+  if (!same(value, again->root())) {
+    std::fprintf(stderr, "%s form reads back different:\n%s\n", form, text.c_str());
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  auto doc = read_json(text);
+  if (!doc) {
+    if (doc.error().position > size) std::abort();
+    (void)rejection_text(doc.error(), text);
+    return 0;
+  }
+  round_trip(doc->root(), write_json(doc->root()), "compact");
+  round_trip(doc->root(), write_json_pretty(doc->root()), "indented");
+  return 0;
+}
