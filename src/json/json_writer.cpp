@@ -1,6 +1,8 @@
 #include "json/json_writer.h"
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -69,30 +71,80 @@ struct SizeBound {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
+// The most bytes of a string, or of indentation, written in one step: its text fits in a step's room.
+constexpr std::size_t kPiece = 4096;
+constexpr std::size_t kStepRoom = 6 * kPiece + 2;
+constexpr std::size_t kChunkSize = 256 * 1024;
+
+// Where the text goes in pieces: a fixed buffer handed to the sink whenever a step might not fit.
+// A piece ends on a whole UTF-8 character, so a sink that converts each piece sees no split one.
+struct Chunks {
+  char buffer[kChunkSize];
+  const std::function<void(std::string_view)>* sink;
+
+  char* flush(char* out) {
+    const char* cut = utf8_boundary(buffer, out);
+    (*sink)(std::string_view(buffer, static_cast<std::size_t>(cut - buffer)));
+    const std::size_t tail = static_cast<std::size_t>(out - cut);
+    std::memmove(buffer, cut, tail);
+    return buffer + tail;
+  }
+
+  // The end of the last complete character in [begin, end).
+  static const char* utf8_boundary(const char* begin, const char* end) {
+    const char* p = end;
+    while (p != begin && end - p < 4 && (static_cast<unsigned char>(p[-1]) & 0xC0) == 0x80) --p;
+    if (p == begin) return end;
+    const auto lead = static_cast<unsigned char>(p[-1]);
+    const std::ptrdiff_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return end - (p - 1) < length ? p - 1 : end;
+  }
+};
+
 template <bool Pretty>
 struct TextSink {
   char* out;
+  Chunks* chunks = nullptr;  ///< null: the output was sized beforehand
 
-  void open(char c) { *out++ = c; }
+  // Before each step of at most kStepRoom bytes.
+  void room() {
+    if (chunks && out + kStepRoom > chunks->buffer + kChunkSize) out = chunks->flush(out);
+  }
+
+  void open(char c) {
+    room();
+    *out++ = c;
+  }
   void close(char c, std::size_t depth) {
     if (Pretty) newline(depth);
+    room();
     *out++ = c;
   }
   void separator(bool comma, std::size_t depth) {
+    room();
     if (comma) *out++ = ',';
     if (Pretty) newline(depth);
   }
   void key(std::string_view k) {
     string(k);
+    room();
     *out++ = ':';
     if (Pretty) *out++ = ' ';
   }
   void newline(std::size_t depth) {
+    room();
     *out++ = '\n';
-    std::memset(out, ' ', 2 * depth);
-    out += 2 * depth;
+    for (std::size_t n = 2 * depth; n != 0;) {
+      const std::size_t k = n < kPiece ? n : kPiece;
+      room();
+      std::memset(out, ' ', k);
+      out += k;
+      n -= k;
+    }
   }
   void scalar(const JsonValue& v) {
+    if (v.is_string()) return string(v.as_string());
+    room();
     switch (v.kind()) {
       case JsonKind::null:
         literal("null");
@@ -114,7 +166,6 @@ struct TextSink {
         out = json_number_text::write_double(out, v.as_double());
         break;
       case JsonKind::string:
-        string(v.as_string());
         break;
       case JsonKind::array:
         literal("[]");
@@ -130,7 +181,16 @@ struct TextSink {
   }
   // Runs of bytes that need no escape are copied whole.
   void string(std::string_view s) {
+    room();
     *out++ = '"';
+    for (std::size_t at = 0; at < s.size(); at += kPiece) {
+      room();
+      escaped(s.substr(at, kPiece));
+    }
+    room();
+    *out++ = '"';
+  }
+  void escaped(std::string_view s) {
     const char* p = s.data();
     const char* end = p + s.size();
     for (;;) {
@@ -156,7 +216,6 @@ struct TextSink {
       }
       p = q + 1;
     }
-    *out++ = '"';
   }
 };
 
@@ -178,3 +237,11 @@ std::string write(const JsonValue& value) {
 std::string write_json(const JsonValue& value) { return write<false>(value); }
 
 std::string write_json_pretty(const JsonValue& value) { return write<true>(value); }
+
+void write_json_pretty(const JsonValue& value, const std::function<void(std::string_view)>& sink) {
+  auto chunks = std::make_unique<Chunks>();
+  chunks->sink = &sink;
+  TextSink<true> text{chunks->buffer, chunks.get()};
+  walk(value, text);
+  if (text.out != chunks->buffer) sink(std::string_view(chunks->buffer, static_cast<std::size_t>(text.out - chunks->buffer)));
+}

@@ -2,9 +2,14 @@
 // The two text forms of a JsonValue: compact (no white space) and indented (two spaces a level).
 // Both write numbers and strings the same way; neither adds a line feed at the end.
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "json/json_value.h"
 
 std::string write_json(const JsonValue& value);
 std::string write_json_pretty(const JsonValue& value);
+/// The indented text handed to `sink` piece by piece as it is written, so that it never lies whole in
+/// memory; every piece ends on a whole UTF-8 character.
+void write_json_pretty(const JsonValue& value, const std::function<void(std::string_view)>& sink);

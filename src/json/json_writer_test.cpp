@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "json/json_reader.h"
 #include "json/json_test_print.h"
@@ -136,6 +138,40 @@ TEST(JsonWriter, DeepValuesBuiltByCode) {
   const std::string pretty = write_json_pretty(nested(2000));
   EXPECT_EQ(pretty.substr(0, 12), "{\n  \"k\": [\n ");
   EXPECT_EQ(pretty.back(), '}');
+}
+
+// The pieces together are the whole text, and none splits a character: a console that converts each
+// piece on its own would show a split one as garbage.
+TEST(JsonWriter, PrettyInPieces) {
+  std::vector<JsonValue> items;
+  for (int i = 0; i < 40000; ++i) {
+    // Odd lengths before the multibyte characters put them across piece boundaries at varying offsets.
+    items.push_back(JsonValue::string(std::string(static_cast<std::size_t>(i % 7), 'x') + "\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80"));
+  }
+  // A string longer than a piece, with a character across every 4 KiB boundary of it.
+  std::string huge = "a";
+  for (int i = 0; i < 200000; ++i) huge += "\xf0\x9f\x98\x80";
+  items.push_back(JsonValue::string(huge));
+  JsonValue deep = JsonValue::unsigned_integer(1);
+  for (int i = 0; i < 5000; ++i) deep = JsonValue::array({std::move(deep)});  // indentation beyond a step
+  items.push_back(std::move(deep));
+  const JsonValue value = JsonValue::array(std::move(items));
+
+  std::string joined;
+  int pieces = 0;
+  bool split = false;
+  write_json_pretty(value, [&](std::string_view piece) {
+    ++pieces;
+    joined.append(piece);
+    if ((static_cast<unsigned char>(piece.front()) & 0xC0) == 0x80) split = true;  // starts inside a character
+  });
+  EXPECT_GT(pieces, 2);
+  EXPECT_FALSE(split);
+  EXPECT_EQ(joined, write_json_pretty(value));
+
+  std::string small;
+  write_json_pretty(JsonValue::floating(1.5), [&](std::string_view piece) { small.append(piece); });
+  EXPECT_EQ(small, "1.5");
 }
 
 TEST(JsonValue, EqualityIsExact) {

@@ -4,15 +4,15 @@
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 
-std::expected<RpcReply, CliError> parse_reply(std::string_view text) {
-  auto document = read_json(text);
-  if (!document) {
-    return std::unexpected(CliError::over("node sent a malformed reply", rejection_text(document.error(), text)));
-  }
-  return std::move(*document);
-}
+namespace {
 
-std::expected<ReplyOutput, CliError> reply_output(const RpcReply& reply, bool snippet) {
+// What a successful call prints before it is written out: the snippet's text, or the result value.
+struct Printable {
+  const JsonValue* result;  ///< null for a snippet
+  std::string_view snippet;
+};
+
+std::expected<Printable, CliError> printable(const RpcReply& reply, bool snippet) {
   const JsonValue& error = reply.root().member("error");
   if (!error.is_null()) {
     const JsonValue& message = error.member("message");
@@ -22,16 +22,37 @@ std::expected<ReplyOutput, CliError> reply_output(const RpcReply& reply, bool sn
   if (snippet) {
     const JsonValue& text = result.member("rust_snippet");
     if (!text.is_string()) return std::unexpected(CliError("--snippet works only with getreleasecheckpoint"));
-    return ReplyOutput{std::string(text.as_string()), false};
+    return Printable{nullptr, text.as_string()};
   }
-  return ReplyOutput{write_json_pretty(result), true};
+  return Printable{&result, {}};
+}
+
+}  // namespace
+
+std::expected<RpcReply, CliError> parse_reply(std::string_view text) {
+  auto document = read_json(text);
+  if (!document) {
+    return std::unexpected(CliError::over("node sent a malformed reply", rejection_text(document.error(), text)));
+  }
+  return std::move(*document);
+}
+
+std::expected<ReplyOutput, CliError> reply_output(const RpcReply& reply, bool snippet) {
+  auto output = printable(reply, snippet);
+  if (!output) return std::unexpected(std::move(output.error()));
+  if (!output->result) return ReplyOutput{std::string(output->snippet), false};
+  return ReplyOutput{write_json_pretty(*output->result), true};
 }
 
 std::expected<void, CliError> handle_reply(const RpcReply& reply, bool snippet) {
-  auto output = reply_output(reply, snippet);
+  auto output = printable(reply, snippet);
   if (!output) return std::unexpected(std::move(output.error()));
-  // Two writes: appending the line feed could copy a result of megabytes.
-  write_stdout(output->text);
-  if (output->line_feed) write_stdout("\n");
+  if (!output->result) {
+    write_stdout(output->snippet);
+    return {};
+  }
+  // Written as it is made: a result of megabytes never lies whole in memory.
+  write_json_pretty(*output->result, write_stdout);
+  write_stdout("\n");
   return {};
 }
