@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "json/json_reader.h"
@@ -42,10 +43,8 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+// The fastest run: on a shared machine the others measure its load more than the code.
+double best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 constexpr int kRuns = 15;
 constexpr std::size_t kTargetSize = 10 * 1024 * 1024;
@@ -78,13 +77,25 @@ void measure(const char* name, const std::string& text) {
     out_size = out.size();
   }
 
+  // The program's own path: pieces handed on as they fill, never the whole text at once.
+  std::vector<double> streams;
+  for (int i = 0; i < kRuns; ++i) {
+    std::size_t streamed = 0;
+    const auto start = Clock::now();
+    write_json_pretty(doc->root(), [&streamed](std::string_view piece) { streamed += piece.size(); });
+    streams.push_back(seconds_since(start));
+    if (streamed != out_size) std::exit(1);
+  }
+
   const double size = static_cast<double>(text.size());
-  const double read_s = median(reads);
-  const double write_s = median(writes);
-  std::printf("%-14s %9zu bytes  read %7.1f MB/s (%6.2f ms)  pretty write %7.1f MB/s of text, %7.1f MB/s of output"
-              " (%6.2f ms, %zu bytes)  heap while reading %.2fx the text, kept %.2fx\n",
-              name, text.size(), size / read_s / 1e6, read_s * 1e3, size / write_s / 1e6,
-              static_cast<double>(out_size) / write_s / 1e6, write_s * 1e3, out_size,
+  const double read_s = best(reads);
+  const double write_s = best(writes);
+  const double stream_s = best(streams);
+  std::printf("%s: %zu bytes of text, %zu bytes indented\n", name, text.size(), out_size);
+  std::printf("  read                  %7.1f MB/s of text  (%6.2f ms)\n", size / read_s / 1e6, read_s * 1e3);
+  std::printf("  indented, one string  %7.1f MB/s of text  (%6.2f ms)\n", size / write_s / 1e6, write_s * 1e3);
+  std::printf("  indented, in pieces   %7.1f MB/s of text  (%6.2f ms)\n", size / stream_s / 1e6, stream_s * 1e3);
+  std::printf("  heap: %.2fx the text at most while reading, %.2fx kept by the document\n",
               static_cast<double>(peak) / size, static_cast<double>(kept) / size);
 }
 
@@ -98,7 +109,7 @@ void operator delete(void* p, std::size_t) noexcept { counted_free(p); }
 void operator delete[](void* p, std::size_t) noexcept { counted_free(p); }
 
 int main() {
-  std::printf("medians of %d runs; MB = 10^6 bytes\n", kRuns);
+  std::printf("best of %d runs; MB = 10^6 bytes\n", kRuns);
   measure("verbose-block", json_docs::verbose_block(kTargetSize));
   measure("number-heavy", json_docs::number_heavy(kTargetSize));
   measure("string-heavy", json_docs::string_heavy(kTargetSize));
