@@ -54,21 +54,6 @@ void walk(const JsonValue& root, Sink& sink) {
   }
 }
 
-/// An upper bound of the text's length, so the output is allocated once and never moved.
-template <bool Pretty>
-struct SizeBound {
-  std::size_t total = 0;
-
-  void open(char) { total += 1; }
-  void close(char, std::size_t depth) { total += 1 + (Pretty ? 1 + 2 * depth : 0); }
-  void separator(bool, std::size_t depth) { total += 1 + (Pretty ? 1 + 2 * depth : 0); }
-  void key(std::string_view k) { total += string_bound(k) + (Pretty ? 2 : 1); }
-  void scalar(const JsonValue& v) {
-    total += v.is_string() ? string_bound(v.as_string()) : json_number_text::kMaxLength;
-  }
-  static std::size_t string_bound(std::string_view s) { return 2 + 6 * s.size(); }
-};
-
 constexpr char kHexDigits[] = "0123456789abcdef";
 
 // The most bytes of a string, or of indentation, written in one step: its text fits in a step's room.
@@ -104,11 +89,11 @@ struct Chunks {
 template <bool Pretty>
 struct TextSink {
   char* out;
-  Chunks* chunks = nullptr;  ///< null: the output was sized beforehand
+  Chunks* chunks;
 
   // Before each step of at most kStepRoom bytes.
   void room() {
-    if (chunks && out + kStepRoom > chunks->buffer + kChunkSize) out = chunks->flush(out);
+    if (out + kStepRoom > chunks->buffer + kChunkSize) out = chunks->flush(out);
   }
 
   void open(char c) {
@@ -220,15 +205,20 @@ struct TextSink {
 };
 
 template <bool Pretty>
+void write_in_pieces(const JsonValue& value, const std::function<void(std::string_view)>& sink) {
+  auto chunks = std::make_unique_for_overwrite<Chunks>();  // pages are touched only as the text fills them
+  chunks->sink = &sink;
+  TextSink<Pretty> text{chunks->buffer, chunks.get()};
+  walk(value, text);
+  if (text.out != chunks->buffer) sink(std::string_view(chunks->buffer, static_cast<std::size_t>(text.out - chunks->buffer)));
+}
+
+// Pieces appended are as fast as a first pass that bounds the length: the time goes to touching the
+// output's pages, which both do once.
+template <bool Pretty>
 std::string write(const JsonValue& value) {
-  SizeBound<Pretty> bound;
-  walk(value, bound);
   std::string text;
-  text.resize_and_overwrite(bound.total, [&value](char* buffer, std::size_t) {
-    TextSink<Pretty> sink{buffer};
-    walk(value, sink);
-    return static_cast<std::size_t>(sink.out - buffer);
-  });
+  write_in_pieces<Pretty>(value, [&text](std::string_view piece) { text.append(piece); });
   return text;
 }
 
@@ -239,9 +229,5 @@ std::string write_json(const JsonValue& value) { return write<false>(value); }
 std::string write_json_pretty(const JsonValue& value) { return write<true>(value); }
 
 void write_json_pretty(const JsonValue& value, const std::function<void(std::string_view)>& sink) {
-  auto chunks = std::make_unique<Chunks>();
-  chunks->sink = &sink;
-  TextSink<true> text{chunks->buffer, chunks.get()};
-  walk(value, text);
-  if (text.out != chunks->buffer) sink(std::string_view(chunks->buffer, static_cast<std::size_t>(text.out - chunks->buffer)));
+  write_in_pieces<true>(value, sink);
 }
