@@ -55,6 +55,9 @@ void walk(const JsonValue& root, Sink& sink) {
 }
 
 constexpr char kHexDigits[] = "0123456789abcdef";
+// A line feed and 31 spaces: a line start up to depth 15, copied whole.
+constexpr char kLineStart[32] = {'\n', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                 ' ',  ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
 // The most bytes of a string, or of indentation, written in one step: its text fits in a step's room.
 constexpr std::size_t kPiece = 4096;
@@ -118,6 +121,12 @@ struct TextSink {
   }
   void newline(std::size_t depth) {
     room();
+    // A fixed-size copy of a ready line start beats a memset of a few bytes.
+    if (2 * depth < sizeof kLineStart) {
+      std::memcpy(out, kLineStart, sizeof kLineStart);
+      out += 1 + 2 * depth;
+      return;
+    }
     *out++ = '\n';
     for (std::size_t n = 2 * depth; n != 0;) {
       const std::size_t k = n < kPiece ? n : kPiece;
