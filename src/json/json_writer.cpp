@@ -54,6 +54,22 @@ void walk(const JsonValue& root, Sink& sink) {
   }
 }
 
+/// An upper bound of the text's length, so that a text wanted whole is allocated once: growing it
+/// would copy it and touch up to twice its pages.
+template <bool Pretty>
+struct SizeBound {
+  std::size_t total = 0;
+
+  void open(char) { total += 1; }
+  void close(char, std::size_t depth) { total += 1 + (Pretty ? 1 + 2 * depth : 0); }
+  void separator(bool, std::size_t depth) { total += 1 + (Pretty ? 1 + 2 * depth : 0); }
+  void key(std::string_view k) { total += string_bound(k) + (Pretty ? 2 : 1); }
+  void scalar(const JsonValue& v) {
+    total += v.is_string() ? string_bound(v.as_string()) : json_number_text::kMaxLength;
+  }
+  static std::size_t string_bound(std::string_view s) { return 2 + 6 * s.size(); }
+};
+
 constexpr char kHexDigits[] = "0123456789abcdef";
 // A line feed and 31 spaces: a line start up to depth 15, copied whole.
 constexpr char kLineStart[32] = {'\n', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
@@ -89,14 +105,15 @@ struct Chunks {
   }
 };
 
-template <bool Pretty>
+// Without Chunked the output was sized beforehand and needs no checks on the way.
+template <bool Pretty, bool Chunked>
 struct TextSink {
   char* out;
   Chunks* chunks;
 
   // Before each step of at most kStepRoom bytes.
   void room() {
-    if (out + kStepRoom > chunks->buffer + kChunkSize) out = chunks->flush(out);
+    if (Chunked && out + kStepRoom > chunks->buffer + kChunkSize) out = chunks->flush(out);
   }
 
   void open(char c) {
@@ -217,17 +234,22 @@ template <bool Pretty>
 void write_in_pieces(const JsonValue& value, const std::function<void(std::string_view)>& sink) {
   auto chunks = std::make_unique_for_overwrite<Chunks>();  // pages are touched only as the text fills them
   chunks->sink = &sink;
-  TextSink<Pretty> text{chunks->buffer, chunks.get()};
+  TextSink<Pretty, true> text{chunks->buffer, chunks.get()};
   walk(value, text);
   if (text.out != chunks->buffer) sink(std::string_view(chunks->buffer, static_cast<std::size_t>(text.out - chunks->buffer)));
 }
 
-// Pieces appended are as fast as a first pass that bounds the length: the time goes to touching the
-// output's pages, which both do once.
 template <bool Pretty>
 std::string write(const JsonValue& value) {
+  SizeBound<Pretty> bound;
+  walk(value, bound);
   std::string text;
-  write_in_pieces<Pretty>(value, [&text](std::string_view piece) { text.append(piece); });
+  // The slack takes a line start's fixed-size copy at the very end.
+  text.resize_and_overwrite(bound.total + sizeof kLineStart, [&value](char* buffer, std::size_t) {
+    TextSink<Pretty, false> sink{buffer, nullptr};
+    walk(value, sink);
+    return static_cast<std::size_t>(sink.out - buffer);
+  });
   return text;
 }
 
