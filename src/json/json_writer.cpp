@@ -78,7 +78,9 @@ constexpr char kLineStart[32] = {'\n', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', '
 // The most bytes of a string, or of indentation, written in one step: its text fits in a step's room.
 constexpr std::size_t kPiece = 4096;
 constexpr std::size_t kStepRoom = 6 * kPiece + 2;
-constexpr std::size_t kChunkSize = 256 * 1024;
+// Small enough to come from the heap rather than a mapping of its own; the pieces it gives (over
+// 64 KiB) are large enough for stdout to pass on without gathering them.
+constexpr std::size_t kChunkSize = 96 * 1024;
 
 // Where the text goes in pieces: a fixed buffer handed to the sink whenever a step might not fit.
 // A piece ends on a whole UTF-8 character, so a sink that converts each piece sees no split one.
