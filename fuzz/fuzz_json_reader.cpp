@@ -1,5 +1,5 @@
-// Any bytes into the JSON reader. An accepted text must come back identical through both writers;
-// a rejected one must be placed within the text.
+// Any bytes into the JSON reader. An accepted text must come back identical through both writers
+// (the indented one the same whole and in pieces); a rejected one must be placed within the text.
 //
 // Doubles are the one exception to "identical": the writer gives the shortest digits that a correctly
 // rounded reading maps back to the same bits, but the reader's fixed procedure is not correctly rounded
@@ -75,6 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   round_trip(doc->root(), write_json(doc->root()), "compact");
-  round_trip(doc->root(), write_json_pretty(doc->root()), "indented");
+  const std::string pretty = write_json_pretty(doc->root());
+  round_trip(doc->root(), pretty, "indented");
+  std::string pieces;
+  write_json_pretty(doc->root(), [&pieces](std::string_view piece) { pieces.append(piece); });
+  if (pieces != pretty) std::abort();
   return 0;
 }
