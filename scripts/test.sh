@@ -9,8 +9,10 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 jobs=$(nproc)
 export WINEDEBUG=-all
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googletest libbenchmark-dev
-          g++-mingw-w64-x86-64 wine wine64 nginx hyperfine time python3 nodejs jq curl groff-base
+source scripts/ensure-packages.sh
+# Beyond the build: the Windows toolchain and wine, the real HTTP servers of the interop test, groff for the
+# manual page, clang 16 with its runtime for the fuzzers.
+packages=("${build_packages[@]}" g++-mingw-w64-x86-64 wine wine64 nginx python3 nodejs groff-base
           clang-16 libclang-rt-16-dev)
 
 total_passed=0
@@ -18,21 +20,6 @@ total_failed=0
 failed_steps=()
 
 note() { printf '\n==> %s\n' "$*"; }
-
-ensure_packages() {
-  local missing=() package
-  for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  if [ "$(id -u)" -eq 0 ]; then
-    note "installing ${missing[*]}"
-    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
-  else
-    echo "missing Debian packages; as root run: apt-get install -y ${missing[*]}" >&2
-    return 1
-  fi
-}
 
 # configure_and_build DIR CMAKE-ARGS...
 configure_and_build() {
@@ -113,7 +100,7 @@ run_step() {
   "step_$1" || failed_steps+=("$1")
 }
 
-ensure_packages || exit 1
+ensure_packages "${packages[@]}" || exit 1
 for step in linux windows sanitizers fuzz; do run_step "$step"; done
 
 echo
