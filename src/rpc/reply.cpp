@@ -1,6 +1,5 @@
 #include "rpc/reply.h"
 
-#include "cli/console.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 
@@ -37,22 +36,15 @@ std::expected<RpcReply, CliError> parse_reply(std::string_view text) {
   return std::move(*document);
 }
 
-std::expected<ReplyOutput, CliError> reply_output(const RpcReply& reply, bool snippet) {
-  auto output = printable(reply, snippet);
-  if (!output) return std::unexpected(std::move(output.error()));
-  if (!output->result) return ReplyOutput{std::string(output->snippet), false};
-  return ReplyOutput{write_json_pretty(*output->result), true};
-}
-
-std::expected<void, CliError> handle_reply(const RpcReply& reply, bool snippet) {
+std::expected<void, CliError> handle_reply(const RpcReply& reply, bool snippet, const OutputSink& out) {
   auto output = printable(reply, snippet);
   if (!output) return std::unexpected(std::move(output.error()));
   if (!output->result) {
-    write_stdout(output->snippet);
+    out(output->snippet);
     return {};
   }
   // Written as it is made: a result of megabytes never lies whole in memory.
-  write_json_pretty(*output->result, write_stdout);
-  write_stdout("\n");
+  write_json_pretty(*output->result, out);
+  out("\n");
   return {};
 }

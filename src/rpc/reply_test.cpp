@@ -21,13 +21,16 @@ std::string nested_arrays(int depth) { return std::string(depth, '[') + std::str
 void check(const ReplyCase& row) {
   SCOPED_TRACE("body: " + row.body + (row.snippet ? " (snippet)" : ""));
   auto reply = parse_reply(row.body);
-  std::expected<ReplyOutput, CliError> outcome =
-      reply ? reply_output(*reply, row.snippet) : std::unexpected(reply.error());
+  std::string written;
+  std::expected<void, CliError> outcome =
+      reply ? handle_reply(*reply, row.snippet, [&written](std::string_view piece) { written += piece; })
+            : std::unexpected(reply.error());
   if (row.output) {
     ASSERT_TRUE(outcome.has_value()) << outcome.error().message;
-    EXPECT_EQ(outcome->text + (outcome->line_feed ? "\n" : ""), *row.output);
+    EXPECT_EQ(written, *row.output);
   } else {
-    ASSERT_FALSE(outcome.has_value()) << outcome->text;
+    ASSERT_FALSE(outcome.has_value()) << written;
+    EXPECT_EQ(written, "");
     EXPECT_EQ(outcome.error().message, row.message);
     EXPECT_EQ(outcome.error().causes, row.causes);
   }
@@ -60,7 +63,7 @@ TEST(ParseReply, NestingOf127IsAccepted) {
          {"recursion limit exceeded at line 1 column 137"}});
 }
 
-TEST(ReplyOutput, NodeErrorComesFirst) {
+TEST(HandleReply, NodeErrorComesFirst) {
   const std::vector<ReplyCase> rows = {
       {R"({"error":{"code":-32601,"message":"Method not found"},"result":null})", false, {}, "Method not found", {}},
       {R"({"error":"boom"})", false, {}, "unknown error", {}},
@@ -78,7 +81,7 @@ TEST(ReplyOutput, NodeErrorComesFirst) {
   for (const auto& row : rows) check(row);
 }
 
-TEST(ReplyOutput, ResultIsPrintedIndented) {
+TEST(HandleReply, ResultIsPrintedIndented) {
   const std::vector<ReplyCase> rows = {
       {R"({"result":5,"error":null})", false, "5\n", "", {}},
       {R"({"result":null})", false, "null\n", "", {}},
@@ -102,7 +105,7 @@ TEST(ReplyOutput, ResultIsPrintedIndented) {
   for (const auto& row : rows) check(row);
 }
 
-TEST(ReplyOutput, SnippetIsWrittenAsItStands) {
+TEST(HandleReply, SnippetIsWrittenAsItStands) {
   const std::string kNoSnippet = "--snippet works only with getreleasecheckpoint";
   const std::vector<ReplyCase> rows = {
       {R"({"result":{"rust_snippet":"a\nb"}})", true, "a\nb", "", {}},
