@@ -1,7 +1,5 @@
 #include "http/client.h"
 
-#include <algorithm>
-
 #include "http/byte_reader.h"
 #include "http/reply_body.h"
 #include "platform/socket.h"
@@ -23,13 +21,6 @@ class SocketSource final : public ByteSource {
 
 HttpError failure(ErrorKind kind, std::optional<std::string> message, std::optional<std::string> cause = std::nullopt) {
   return HttpError{kind, std::move(message), std::move(cause), std::nullopt};
-}
-
-bool is_named(const Header& header, std::string_view name) {
-  return std::equal(header.name.begin(), header.name.end(), name.begin(), name.end(), [](char a, char b) {
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return fold(a) == fold(b);
-  });
 }
 
 struct Request {
@@ -113,7 +104,7 @@ std::expected<Reply, HttpError> follow(Request request) {
       return reply;
     }
     // Credentials belong to the first server only.
-    std::erase_if(request.headers, [](const Header& h) { return is_named(h, "Authorization"); });
+    std::erase_if(request.headers, [](const Header& h) { return equal_ignoring_case(h.name, "Authorization"); });
     request.url = std::move(*target);
   }
 }

@@ -15,11 +15,6 @@ constexpr std::size_t kFirstGrowth = 64 * 1024;
 BodyError chunk_error() { return BodyError{"Error while decoding chunks"}; }
 BodyError os_failure(const platform::OsError& error) { return BodyError{error.describe()}; }
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
-}
-
 // An unsigned decimal with an optional leading '+', as the whole text; nullopt otherwise or on overflow.
 std::optional<std::uint64_t> parse_decimal(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
