@@ -57,6 +57,11 @@ struct ArgDef {
   ValueCheck check{};  ///< options and positionals
 };
 
+/// Options, flags and help switches: the arguments named by a dash.
+inline bool is_option(const ArgDef& arg) {
+  return arg.kind == ArgKind::option || arg.kind == ArgKind::flag || arg.kind == ArgKind::help;
+}
+
 struct Command {
   std::string name;  ///< shown when the program's own name cannot be told
   std::string about;

@@ -5,10 +5,6 @@
 namespace args {
 namespace {
 
-bool is_option(const ArgDef& arg) {
-  return arg.kind == ArgKind::option || arg.kind == ArgKind::flag || arg.kind == ArgKind::help;
-}
-
 // Columns taken by UTF-8 text: one per code point.
 std::size_t width(std::string_view text) {
   return static_cast<std::size_t>(

@@ -16,10 +16,6 @@ namespace {
 constexpr double kSimilarEnough = 0.7;
 constexpr std::size_t kNoArg = static_cast<std::size_t>(-1);
 
-bool is_option(const ArgDef& arg) {
-  return arg.kind == ArgKind::option || arg.kind == ArgKind::flag || arg.kind == ArgKind::help;
-}
-
 bool is_escape(NativeStringView word) { return word.size() == 2 && word[0] == '-' && word[1] == '-'; }
 bool is_long(NativeStringView word) { return word.size() > 2 && word[0] == '-' && word[1] == '-'; }
 bool is_short_group(NativeStringView word) { return word.size() > 1 && word[0] == '-' && word[1] != '-'; }
