@@ -16,9 +16,6 @@ namespace {
 
 const std::filesystem::path kSuite = WDMR_SOURCE_DIR "/../shared/testdata/JSONTestSuite/test_parsing";
 
-// Files whose verdict differs from their prefix, each with the reason. (None do.)
-const std::map<std::string, std::string> kDiffers = {};
-
 // i_ files: true when accepted.
 const std::map<std::string, bool> kImplementationDefined = {
     // Numbers: a magnitude beyond 64 bits becomes a double; a result too small becomes zero; too large is
@@ -94,7 +91,6 @@ TEST(JsonConformance, TestSuite) {
       expected = it->second;
     } else {
       expected = name.starts_with("y_");
-      if (kDiffers.contains(name)) expected = !expected;
     }
     EXPECT_EQ(doc.has_value(), expected)
         << name << ": " << (doc ? write_json(doc->root()) : rejection_text(doc.error(), text));

@@ -108,8 +108,6 @@ TEST(JsonWriter, BuiltValues) {
   EXPECT_EQ(object.member("a").as_unsigned(), 2u);
 }
 
-// Values built by code are not bound by the reader's budget: copying, comparing, writing and
-// destroying them must not recurse once per level.
 // Values built by code can nest far deeper than the reader allows: copying, comparing, writing and
 // destroying them must not recurse.
 JsonValue nested(int depth) {
