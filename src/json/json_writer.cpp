@@ -233,15 +233,6 @@ struct TextSink {
 };
 
 template <bool Pretty>
-void write_in_pieces(const JsonValue& value, const std::function<void(std::string_view)>& sink) {
-  auto chunks = std::make_unique_for_overwrite<Chunks>();  // pages are touched only as the text fills them
-  chunks->sink = &sink;
-  TextSink<Pretty, true> text{chunks->buffer, chunks.get()};
-  walk(value, text);
-  if (text.out != chunks->buffer) sink(std::string_view(chunks->buffer, static_cast<std::size_t>(text.out - chunks->buffer)));
-}
-
-template <bool Pretty>
 std::string write(const JsonValue& value) {
   SizeBound<Pretty> bound;
   walk(value, bound);
@@ -262,5 +253,9 @@ std::string write_json(const JsonValue& value) { return write<false>(value); }
 std::string write_json_pretty(const JsonValue& value) { return write<true>(value); }
 
 void write_json_pretty(const JsonValue& value, const std::function<void(std::string_view)>& sink) {
-  write_in_pieces<true>(value, sink);
+  auto chunks = std::make_unique_for_overwrite<Chunks>();  // pages are touched only as the text fills them
+  chunks->sink = &sink;
+  TextSink<true, true> text{chunks->buffer, chunks.get()};
+  walk(value, text);
+  if (text.out != chunks->buffer) sink(std::string_view(chunks->buffer, static_cast<std::size_t>(text.out - chunks->buffer)));
 }
