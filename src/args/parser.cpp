@@ -29,11 +29,6 @@ std::optional<std::pair<std::string, std::size_t>> first_char(NativeStringView t
   return std::nullopt;
 }
 
-std::string shown(NativeStringView word) {
-  auto utf8 = platform::to_utf8(word);
-  return utf8 ? std::move(*utf8) : platform::display_form(word);
-}
-
 }  // namespace
 
 const std::vector<Value>& Matches::values_of(std::string_view id) const {
@@ -135,8 +130,8 @@ class Reader {
       const ArgDef& arg = command_.args[i];
       if (!is_option(arg) || arg.long_name != *name) continue;
       if (arg.kind != ArgKind::option && attached) {
-        return std::unexpected(reject("unexpected value '" + shown(*attached) + "' for '" + display_form(arg) +
-                                          "' found; no more were expected",
+        return std::unexpected(reject("unexpected value '" + platform::display_form(*attached) + "' for '" +
+                                          display_form(arg) + "' found; no more were expected",
                                       std::nullopt, Usage::full));
       }
       return LongTarget{i, attached};
@@ -175,7 +170,8 @@ class Reader {
         case ValueError::Kind::empty:
           return value_required(index);
         case ValueError::Kind::invalid:
-          return reject("invalid value '" + shown(word) + "' for '" + display_form(arg) + "': " + value.error().reason,
+          return reject("invalid value '" + platform::display_form(word) + "' for '" + display_form(arg) +
+                            "': " + value.error().reason,
                         std::nullopt, Usage::none);
       }
     }
@@ -192,7 +188,7 @@ class Reader {
                         (arg.kind == ArgKind::positional && !matches_.entries_[i].given);
       if (open) return take_value(i, word);
     }
-    return reject("unexpected argument '" + shown(word) + "' found", std::nullopt, Usage::full);
+    return reject("unexpected argument '" + platform::display_form(word) + "' found", std::nullopt, Usage::full);
   }
 
   std::optional<ParseExit> repeated(std::size_t index) const {
