@@ -7,7 +7,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <algorithm>
 #include <string>
 #include <thread>
@@ -21,20 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 
 using test_support::EnvChange;
+using test_support::fresh_temp_dir;
 using test_support::RunOptions;
 using test_support::RunResult;
-
-std::string utf8(const fs::path& path) {
-  std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
-fs::path fresh_temp_dir() {
-  std::random_device random;
-  fs::path dir = fs::temp_directory_path() / ("wdmr-devnode-e2e-" + std::to_string(random()));
-  fs::create_directories(dir);
-  return dir;
-}
+using test_support::utf8;
 
 bool is_hex_id(std::string_view text) {
   auto hex_digit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
@@ -69,7 +58,7 @@ std::string exchange(std::uint16_t port, const std::string& bytes) {
 class DevnodeSession : public testing::Test {
  protected:
   void SetUp() override {
-    appdata_ = fresh_temp_dir();
+    appdata_ = fresh_temp_dir("wdmr-devnode-e2e-");
     port_ = free_port();
     ASSERT_NE(port_, 0);
     cookie_ = appdata_ / "Wendmoor" / "node" / "regtest" / ".cookie";

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,19 +16,16 @@ namespace {
 namespace fs = std::filesystem;
 
 using test_support::EnvChange;
+using test_support::fresh_temp_dir;
 using test_support::run_cli;
 using test_support::RunOptions;
 using test_support::RunResult;
+using test_support::utf8;
 
 const std::string kSep = test_support::kWindows ? "\\" : "/";
 const std::string kQuestion = " (is the node running with this data directory?)";
 const std::string kNoFolder =
     "Error: no home or application data folder for this account; give the node's with --datadir\n";
-
-std::string utf8(const fs::path& path) {
-  std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 std::string joined(const std::string& base, const std::vector<std::string>& components) {
   std::string path = base;
@@ -58,7 +54,7 @@ void expect_os_cookie_report(const RunResult& result, const std::string& cookie_
 class NodeE2e : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("wdmr-node-e2e-" + std::to_string(std::random_device{}()));
+    root_ = fresh_temp_dir("wdmr-node-e2e-");
     fs::create_directories(root_ / "cwd");
   }
   void TearDown() override { fs::remove_all(root_); }

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,15 +17,12 @@ namespace {
 namespace fs = std::filesystem;
 
 using test_support::EnvChange;
+using test_support::fresh_temp_dir;
 using test_support::Output;
 using test_support::run_cli;
 using test_support::RunOptions;
 using test_support::RunResult;
-
-std::string utf8(const fs::path& path) {
-  std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
+using test_support::utf8;
 
 std::string http_reply(const std::string& body, const std::string& status = "200 OK") {
   return "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: " +
@@ -55,9 +51,7 @@ struct ReplyRow {
 class RunE2e : public testing::Test {
  protected:
   void SetUp() override {
-    std::random_device random;
-    datadir_ = fs::temp_directory_path() / ("wdmr-run-e2e-" + std::to_string(random()));
-    fs::create_directories(datadir_);
+    datadir_ = fresh_temp_dir("wdmr-run-e2e-");
     std::ofstream(datadir_ / ".cookie", std::ios::binary) << "t0ken\r\n";
   }
   void TearDown() override { fs::remove_all(datadir_); }
