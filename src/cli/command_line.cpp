@@ -9,7 +9,7 @@ namespace {
 using args::ArgKind;
 
 // The argument record: one row per CliCommand field, in field order, then the help switch.
-const args::Command& Args() {
+const args::Command& command_table() {
   static const args::Command table{
       .name = "wdmr-cli",
       .about = "Wendmoor node RPC client",
@@ -22,7 +22,7 @@ const args::Command& Args() {
            .check = args::non_empty_native()},
           {.id = "rpc_port", .kind = ArgKind::option, .long_name = "rpc-port", .value_name = "RPC_PORT",
            .check = args::integer_in(0, 65535)},
-          {.id = "snippet", .kind = ArgKind::flag, .long_name = "snippet", .value_name = "SNIPPET",
+          {.id = "snippet", .kind = ArgKind::flag, .long_name = "snippet",
            .help = "With getreleasecheckpoint: print only its params snippet, as plain text ready to paste"},
           {.id = "method", .kind = ArgKind::positional, .value_name = "METHOD", .required = true,
            .check = args::text()},
@@ -36,7 +36,7 @@ const args::Command& Args() {
 }  // namespace
 
 std::expected<CliCommand, CommandLineExit> parse_command_line(const std::vector<platform::NativeString>& words) {
-  auto matches = args::parse(Args(), words);
+  auto matches = args::parse(command_table(), words);
   if (!matches) {
     if (matches.error().kind == args::ParseExit::Kind::help) {
       return std::unexpected(CommandLineExit{0, platform::StdStream::out, std::move(matches.error().text)});
