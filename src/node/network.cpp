@@ -10,17 +10,14 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kNames = {"mainnet", "testnet", "regtest"};
 constexpr std::array<NetworkProfile, 3> kProfiles = {{{19332}, {29332}, {39332}}};
-constexpr std::size_t kNameLength = 7;
 
 constexpr std::size_t index_of(Network network) { return static_cast<std::size_t>(network); }
 
 }  // namespace
 
 std::expected<Network, CliError> parse_network(std::string_view text) {
-  if (text.size() == kNameLength) {
-    for (std::size_t i = 0; i < kNames.size(); ++i) {
-      if (text == kNames[i]) return static_cast<Network>(i);
-    }
+  for (std::size_t i = 0; i < kNames.size(); ++i) {
+    if (text == kNames[i]) return static_cast<Network>(i);
   }
   return std::unexpected(CliError("unknown network `" + std::string(text) + "`"));
 }
