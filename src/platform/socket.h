@@ -41,10 +41,10 @@ struct ConnectError {
   std::string describe() const;
 };
 
-/// One connected TCP socket; closed when destroyed.
 /// The handle value of a socket that is closed or was moved from (-1 and INVALID_SOCKET alike).
 inline constexpr std::intptr_t kClosedSocket = -1;
 
+/// One connected TCP socket; closed when destroyed.
 class TcpStream {
  public:
   /// Connects within the time-out, then switches on TCP no-delay. Reads and writes block without limit.
