@@ -10,17 +10,12 @@ namespace node {
 
 namespace {
 
-using platform::NativeChar;
 using platform::NativeString;
-
-NativeString joined(const NativeString& path, std::string_view component) {
-  return join_path<NativeChar>(platform::kPathStyle, path, platform::from_utf8(component));
-}
 
 // A cookie in the working directory's data folder most likely means the user started the node there.
 std::string working_directory_hint(Network network) {
-  NativeString folder = joined(platform::from_utf8("data"), network_name(network));
-  if (!platform::is_regular_file(joined(folder, ".cookie"))) return {};
+  NativeString folder = join_native(platform::from_utf8("data"), {network_name(network)});
+  if (!platform::is_regular_file(join_native(folder, {".cookie"}))) return {};
   std::string shown = platform::display_form(folder);
   return "; a node is using " + shown + ": add --datadir " + shown;
 }
@@ -36,7 +31,7 @@ std::expected<std::string, std::string> read_cookie_text(const NativeString& pat
 
 std::expected<std::string, CliError> read_cookie_token(const NativeString& data_dir, bool from_datadir_option,
                                                        Network network) {
-  NativeString path = joined(data_dir, ".cookie");
+  NativeString path = join_native(data_dir, {".cookie"});
   auto text = read_cookie_text(path);
   if (text) return std::string(trim_white_space(*text));
   std::string hint = from_datadir_option ? std::string() : working_directory_hint(network);

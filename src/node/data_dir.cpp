@@ -1,6 +1,5 @@
 #include "node/data_dir.h"
 
-#include <initializer_list>
 #include <string>
 
 #include "node/path_rules.h"
@@ -11,13 +10,6 @@ namespace {
 
 using platform::NativeString;
 
-NativeString joined(NativeString path, std::initializer_list<std::string_view> components) {
-  for (std::string_view component : components) {
-    path = join_path<platform::NativeChar>(platform::kPathStyle, path, platform::from_utf8(component));
-  }
-  return path;
-}
-
 bool usable(const std::optional<NativeString>& value) {
   return value && is_usable_base<platform::NativeChar>(platform::kPathStyle, *value);
 }
@@ -25,7 +17,7 @@ bool usable(const std::optional<NativeString>& value) {
 std::optional<NativeString> data_dir_base(const EnvLookup& env) {
   if (auto appdata = env("APPDATA"); usable(appdata)) return *appdata;
   // No third source: an unusable USERPROFILE ends the search.
-  if (auto profile = env("USERPROFILE"); usable(profile)) return joined(*profile, {"AppData", "Roaming"});
+  if (auto profile = env("USERPROFILE"); usable(profile)) return join_native(*profile, {"AppData", "Roaming"});
   return std::nullopt;
 }
 
@@ -34,7 +26,7 @@ std::optional<NativeString> data_dir_base(const EnvLookup& env) {
 std::optional<NativeString> default_data_dir(Network network, const EnvLookup& env) {
   std::optional<NativeString> base = data_dir_base(env);
   if (!base) return std::nullopt;
-  return joined(*base, {"Wendmoor", "node", network_name(network)});
+  return join_native(*base, {"Wendmoor", "node", network_name(network)});
 }
 
 std::optional<NativeString> default_data_dir(Network network) { return default_data_dir(network, platform::get_env); }

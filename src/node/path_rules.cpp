@@ -64,6 +64,13 @@ std::basic_string<Char> join_path(PathStyle style, std::basic_string_view<Char> 
   return joined;
 }
 
+platform::NativeString join_native(platform::NativeString path, std::initializer_list<std::string_view> components) {
+  for (std::string_view component : components) {
+    path = join_path<platform::NativeChar>(platform::kPathStyle, path, platform::from_utf8(component));
+  }
+  return path;
+}
+
 template bool is_usable_base<char>(PathStyle, std::string_view);
 template bool is_usable_base<wchar_t>(PathStyle, std::wstring_view);
 template std::string join_path<char>(PathStyle, std::string_view, std::string_view);

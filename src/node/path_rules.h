@@ -2,6 +2,7 @@
 // The path rules of both platforms as pure functions over text, so either rule set can be checked anywhere.
 // Instantiated for char and wchar_t; the program applies platform::kPathStyle to its NativeString.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,8 @@ bool is_usable_base(platform::PathStyle style, std::basic_string_view<Char> path
 template <class Char>
 std::basic_string<Char> join_path(platform::PathStyle style, std::basic_string_view<Char> path,
                                   std::basic_string_view<Char> component);
+
+/// This platform's path followed by each UTF-8 component in turn, by join_path.
+platform::NativeString join_native(platform::NativeString path, std::initializer_list<std::string_view> components);
 
 }  // namespace node
