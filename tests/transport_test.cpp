@@ -8,6 +8,7 @@
 #include "json/json_value.h"
 #include "platform/socket.h"
 #include "rpc/request.h"
+#include "support/e2e.h"
 #include "support/fake_node.h"
 #include "wdmr_version.h"
 
@@ -102,7 +103,7 @@ TEST(Transport, RefusedConnectionShowsTheSystemText) {
   std::string expected = prefix(port) + "Connection Failed: Connect error: ";
   EXPECT_TRUE(text.starts_with(expected)) << text;
   EXPECT_GT(text.size(), expected.size() + 12) << text;
-  EXPECT_TRUE(text.ends_with(")") && text.find("(os error ") != std::string::npos) << text;
+  EXPECT_TRUE(test_support::is_os_error_text(std::string_view(text).substr(expected.size()))) << text;
 }
 
 TEST(Transport, StatusRepliesAreHandedOn) {
