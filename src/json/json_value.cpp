@@ -6,6 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "json/json_internal.h"
+
 namespace {
 
 constinit const JsonValue kNull{};
@@ -31,31 +33,31 @@ const JsonValue& JsonValue::null_value() noexcept { return kNull; }
 JsonValue JsonValue::boolean(bool value) noexcept {
   Payload p;
   p.u = value ? 1 : 0;
-  return {p, static_cast<std::uint64_t>(JsonKind::boolean)};
+  return {p, JsonValueAccess::meta(JsonKind::boolean)};
 }
 
 JsonValue JsonValue::unsigned_integer(std::uint64_t value) noexcept {
   Payload p;
   p.u = value;
-  return {p, static_cast<std::uint64_t>(JsonKind::unsigned_integer)};
+  return {p, JsonValueAccess::meta(JsonKind::unsigned_integer)};
 }
 
 JsonValue JsonValue::signed_integer(std::int64_t value) noexcept {
   if (value >= 0) return unsigned_integer(static_cast<std::uint64_t>(value));
   Payload p;
   p.i = value;
-  return {p, static_cast<std::uint64_t>(JsonKind::signed_integer)};
+  return {p, JsonValueAccess::meta(JsonKind::signed_integer)};
 }
 
 JsonValue JsonValue::floating(double value) noexcept {
   Payload p;
   p.d = value;
-  return {p, static_cast<std::uint64_t>(JsonKind::floating)};
+  return {p, JsonValueAccess::meta(JsonKind::floating)};
 }
 
 JsonValue JsonValue::string(std::string_view utf8) {
   Payload p;
-  std::uint64_t meta = static_cast<std::uint64_t>(JsonKind::string) | (std::uint64_t{utf8.size()} << kSizeShift);
+  const std::uint64_t meta = JsonValueAccess::meta(JsonKind::string, utf8.size());
   if (utf8.empty()) {
     p.s = "";
     return {p, meta};
@@ -68,7 +70,7 @@ JsonValue JsonValue::string(std::string_view utf8) {
 
 JsonValue JsonValue::array(std::vector<JsonValue> items) {
   Payload p;
-  std::uint64_t meta = static_cast<std::uint64_t>(JsonKind::array) | (std::uint64_t{items.size()} << kSizeShift);
+  const std::uint64_t meta = JsonValueAccess::meta(JsonKind::array, items.size());
   if (items.empty()) {
     p.a = nullptr;
     return {p, meta};
@@ -82,7 +84,7 @@ JsonValue JsonValue::array(std::vector<JsonValue> items) {
 JsonValue JsonValue::object(std::vector<JsonMember> members) {
   sort_members(members);
   Payload p;
-  std::uint64_t meta = static_cast<std::uint64_t>(JsonKind::object) | (std::uint64_t{members.size()} << kSizeShift);
+  const std::uint64_t meta = JsonValueAccess::meta(JsonKind::object, members.size());
   if (members.empty()) {
     p.o = nullptr;
     return {p, meta};
