@@ -89,8 +89,7 @@ int main(int argc, char** argv) {
 
   auto token = fresh_token();
   if (!token) return fail("no random bytes for the token: " + token.error().describe());
-  g_cookie_path =
-      node::join_path<platform::NativeChar>(platform::kPathStyle, *data_dir, platform::from_utf8(".cookie"));
+  g_cookie_path = node::join_native(*data_dir, {".cookie"});
   platform::call_on_stop(remove_cookie);
   std::string shown_cookie = platform::display_form(g_cookie_path);
   if (auto written = platform::write_private_file(g_cookie_path, *token); !written) {
