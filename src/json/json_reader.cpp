@@ -46,7 +46,7 @@ struct MemberSlot {
   JsonSlot value;
 };
 
-inline std::string_view key_of(const MemberSlot& m) { return Access::slot_string(m.key); }
+constexpr auto key_of = [](const MemberSlot& m) { return Access::slot_string(m.key); };
 
 void append_utf8(std::string& out, std::uint32_t code) {
   if (code < 0x80) {
@@ -444,37 +444,13 @@ class JsonReader {
   JsonSlot close_object(std::size_t start) {
     MemberSlot* first = members_.data() + start;
     std::size_t n = members_.size() - start;
-    n = sort_members(first, n);
+    n = sort_unique_members(first, n, key_of);
     auto* out = static_cast<JsonMember*>(allocate(n * sizeof(JsonMember), alignof(JsonMember)));
     for (std::size_t i = 0; i < n; ++i) Access::place_member(out + i, first[i].key, first[i].value);
     members_.resize(start);
     JsonSlot v{{}, Access::meta(JsonKind::object, n)};
     v.payload.o = out;
     return v;
-  }
-
-  // Ascending keys, the last of equal keys kept; returns the new count.
-  static std::size_t sort_members(MemberSlot* m, std::size_t n) {
-    std::size_t i = 1;
-    while (i < n && key_of(m[i - 1]) < key_of(m[i])) ++i;
-    if (i >= n) return n;
-    auto less = [](const MemberSlot& a, const MemberSlot& b) { return key_of(a) < key_of(b); };
-    if (n <= 32) {
-      for (; i < n; ++i) {  // insertion sort: stable, and quick for the usual dozen keys
-        MemberSlot x = m[i];
-        std::size_t j = i;
-        for (; j > 0 && less(x, m[j - 1]); --j) m[j] = m[j - 1];
-        m[j] = x;
-      }
-    } else {
-      std::stable_sort(m, m + n, less);
-    }
-    std::size_t out = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-      if (k + 1 < n && key_of(m[k]) == key_of(m[k + 1])) continue;
-      m[out++] = m[k];
-    }
-    return out;
   }
 
   void* allocate(std::size_t bytes, std::size_t align) {

@@ -1,6 +1,5 @@
 #include "json/json_value.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -11,20 +10,6 @@
 namespace {
 
 constinit const JsonValue kNull{};
-
-bool key_less(const JsonMember& a, const JsonMember& b) { return a.key() < b.key(); }
-
-/// Stable sort by key, then drop all but the last of each run of equal keys.
-void sort_members(std::vector<JsonMember>& members) {
-  std::stable_sort(members.begin(), members.end(), key_less);
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < members.size(); ++i) {
-    if (i + 1 < members.size() && members[i].key() == members[i + 1].key()) continue;
-    if (out != i) members[out] = std::move(members[i]);
-    ++out;
-  }
-  members.erase(members.begin() + static_cast<std::ptrdiff_t>(out), members.end());
-}
 
 }  // namespace
 
@@ -82,7 +67,9 @@ JsonValue JsonValue::array(std::vector<JsonValue> items) {
 }
 
 JsonValue JsonValue::object(std::vector<JsonMember> members) {
-  sort_members(members);
+  const std::size_t kept =
+      sort_unique_members(members.data(), members.size(), [](const JsonMember& m) { return m.key(); });
+  members.erase(members.begin() + static_cast<std::ptrdiff_t>(kept), members.end());
   Payload p;
   const std::uint64_t meta = JsonValueAccess::meta(JsonKind::object, members.size());
   if (members.empty()) {
