@@ -288,7 +288,7 @@ class JsonReader {
       case 'u':
         break;
       default:
-        return fail(R::invalid_escape, static_cast<std::size_t>(p_ - begin_));
+        return fail(R::invalid_escape, position());
     }
     std::uint32_t unit = 0;
     if (!read_hex4(unit)) return false;
