@@ -1,5 +1,5 @@
 #pragma once
-// Raw node access for the reader and writers of this module only.
+// Raw node access, and the order of an object's members, for this module's own code only.
 
 #include <algorithm>
 #include <cstddef>
