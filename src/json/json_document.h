@@ -20,10 +20,6 @@ class JsonDocument {
 
  private:
   friend class JsonReader;
-  struct Block {
-    std::unique_ptr<std::byte[]> data;
-    std::size_t size;
-  };
-  std::vector<Block> blocks_;
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
   JsonValue root_;  ///< borrows from blocks_ and the text
 };

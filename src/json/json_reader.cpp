@@ -460,8 +460,8 @@ class JsonReader {
       // block is cheaper than many small ones.
       std::size_t size = std::max(bytes + alignof(std::max_align_t), next_block_);
       next_block_ = std::max<std::size_t>(next_block_ * 2, size);
-      doc_.blocks_.push_back({std::unique_ptr<std::byte[]>(new std::byte[size]), size});
-      cursor_ = doc_.blocks_.back().data.get();
+      doc_.blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+      cursor_ = doc_.blocks_.back().get();
       left_ = size;
       pad = 0;
     }
