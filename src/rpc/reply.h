@@ -3,7 +3,6 @@
 
 #include <expected>
 #include <functional>
-#include <string>
 #include <string_view>
 
 #include "cli/cli_error.h"
