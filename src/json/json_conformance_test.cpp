@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,7 +15,7 @@
 
 namespace {
 
-const std::filesystem::path kSuite = WDMR_SOURCE_DIR "/../shared/testdata/JSONTestSuite/test_parsing";
+const std::filesystem::path kSuite = WDMR_JSON_SUITE_DIR;
 
 // i_ files: true when accepted.
 const std::map<std::string, bool> kImplementationDefined = {
@@ -70,7 +71,11 @@ std::string contents(const std::filesystem::path& file) {
 }
 
 TEST(JsonConformance, TestSuite) {
-  if (!std::filesystem::is_directory(kSuite)) GTEST_SKIP() << "no suite at " << kSuite.string();
+  if (!std::filesystem::is_directory(kSuite)) {
+    // A checkout without the suite may skip it; a CI run must not pass without it.
+    if (std::getenv("CI") != nullptr) FAIL() << "CI is set but the suite is missing: expected at " << kSuite.string();
+    GTEST_SKIP() << "the suite is missing: expected at " << kSuite.string();
+  }
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kSuite)) {
     const std::string name = entry.path().filename().string();
