@@ -54,6 +54,35 @@ std::string exchange(std::uint16_t port, const std::string& bytes) {
   }
 }
 
+constexpr const char* kDevnodeName = test_support::kWindows ? "wdmr-devnode.exe" : "wdmr-devnode";
+
+RunResult run_devnode(const std::vector<std::string>& args, const RunOptions& options = {}) {
+  return test_support::run_program(test_support::own_folder() / kDevnodeName, args, options);
+}
+
+// Help, a rejected word and a failed write to standard output end as they do for the client.
+TEST(DevnodeCommandLine, StreamsAndStatuses) {
+  RunResult help = run_devnode({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.find("\nUsage: wdmr-devnode") != std::string::npos) << help.out;
+  EXPECT_EQ(help.err, "");
+
+  RunResult rejected = run_devnode({"--rpc-port", "65536"});
+  EXPECT_EQ(rejected.status, 2);
+  EXPECT_EQ(rejected.out, "");
+  EXPECT_TRUE(rejected.err.starts_with("error: ")) << rejected.err;
+
+  RunOptions closed;
+  closed.out = test_support::Output::closed_pipe;
+  RunResult unwritten = run_devnode({"--help"}, closed);
+  EXPECT_EQ(unwritten.status, 101);
+  const std::string prefix = "failed printing to stdout: ";
+  ASSERT_TRUE(unwritten.err.starts_with(prefix) && unwritten.err.ends_with("\n")) << unwritten.err;
+  EXPECT_TRUE(test_support::is_os_error_text(
+      std::string_view(unwritten.err).substr(prefix.size(), unwritten.err.size() - prefix.size() - 1)))
+      << unwritten.err;
+}
+
 /// A dev node on a free port with its own APPDATA, run on a thread until it stops.
 class DevnodeSession : public testing::Test {
  protected:
@@ -63,8 +92,7 @@ class DevnodeSession : public testing::Test {
     ASSERT_NE(port_, 0);
     cookie_ = appdata_ / "Wendmoor" / "node" / "regtest" / ".cookie";
     node_ = std::thread([this] {
-      node_result_ = test_support::run_program(test_support::own_folder() / kDevnodeName,
-                                               {"--rpc-port", std::to_string(port_)}, env());
+      node_result_ = run_devnode({"--rpc-port", std::to_string(port_)}, env());
     });
     // The cookie is written once the port is listening; wine's first start can be slow.
     for (int i = 0; i < 600 && !fs::exists(cookie_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -97,7 +125,6 @@ class DevnodeSession : public testing::Test {
     return stopped;
   }
 
-  static constexpr const char* kDevnodeName = test_support::kWindows ? "wdmr-devnode.exe" : "wdmr-devnode";
   fs::path appdata_;
   fs::path cookie_;
   std::uint16_t port_ = 0;

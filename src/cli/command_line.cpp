@@ -38,10 +38,11 @@ const args::Command& command_table() {
 std::expected<CliCommand, CommandLineExit> parse_command_line(const std::vector<platform::NativeString>& words) {
   auto matches = args::parse(command_table(), words);
   if (!matches) {
+    std::string& text = matches.error().text;
     if (matches.error().kind == args::ParseExit::Kind::help) {
-      return std::unexpected(CommandLineExit{0, platform::StdStream::out, std::move(matches.error().text)});
+      return std::unexpected(CommandLineExit{ExitStatus::success, platform::StdStream::out, std::move(text)});
     }
-    return std::unexpected(CommandLineExit{2, platform::StdStream::err, std::move(matches.error().text)});
+    return std::unexpected(CommandLineExit{ExitStatus::usage, platform::StdStream::err, std::move(text)});
   }
 
   CliCommand command;

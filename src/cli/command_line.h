@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/exit_status.h"
 #include "platform/platform.h"
 
 struct CliCommand {
@@ -18,9 +19,9 @@ struct CliCommand {
   std::vector<std::string> params;
 };
 
-/// Help, or a rejected command line: what to print, on which stream, and the exit status (0 or 2).
+/// Help, or a rejected command line: what to print, on which stream, and the exit status (success or usage).
 struct CommandLineExit {
-  int status;
+  ExitStatus status;
   platform::StdStream stream;
   std::string text;
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/console.h"
+#include "cli/exit_status.h"
 #include "devnode_options.h"
 #include "devnode_service.h"
 #include "http_request.h"
@@ -22,9 +23,9 @@ platform::NativeString g_cookie_path;
 
 void remove_cookie() { platform::remove_file(g_cookie_path); }
 
-int fail(std::string_view message) {
+ExitStatus fail(std::string_view message) {
   write_stderr("wdmr-devnode: " + std::string(message) + "\n");
-  return 1;
+  return ExitStatus::failure;
 }
 
 std::expected<std::string, platform::OsError> fresh_token() {
@@ -58,17 +59,14 @@ bool serve(platform::TcpStream& client, DevnodeService& service) {
   return answer.stop;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  platform::init_process();
+ExitStatus run_devnode(int argc, char** argv) {
   auto options = parse_devnode_options(platform::command_line_words(argc, argv));
   if (!options) {
-    if (options.error().status == 0) {
+    if (options.error().status == ExitStatus::success) {
       write_stdout(options.error().text);
-      return flush_stdout() ? 0 : 101;
+    } else {
+      write_stderr(options.error().text);
     }
-    write_stderr(options.error().text);
     return options.error().status;
   }
 
@@ -105,5 +103,12 @@ int main(int argc, char** argv) {
   }
   remove_cookie();
   write_stderr("stopped\n");
-  return 0;
+  return ExitStatus::success;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::init_process();
+  return static_cast<int>(finish(run_devnode(argc, argv)));
 }

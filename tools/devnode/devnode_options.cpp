@@ -19,7 +19,7 @@ constexpr std::string_view kHelp =
     "  -h, --help         Print help\n";
 
 DevnodeOptionsExit rejection(std::string message) {
-  return DevnodeOptionsExit{2, "error: " + message + "\n\n" + std::string(kUsage)};
+  return DevnodeOptionsExit{ExitStatus::usage, "error: " + message + "\n\n" + std::string(kUsage)};
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ std::expected<DevnodeOptions, DevnodeOptionsExit> parse_devnode_options(
   DevnodeOptions options;
   for (std::size_t i = 1; i < words.size(); ++i) {
     std::optional<std::string> word = platform::to_utf8(words[i]);
-    if (word == "-h" || word == "--help") return std::unexpected(DevnodeOptionsExit{0, std::string(kHelp)});
+    if (word == "-h" || word == "--help") return std::unexpected(DevnodeOptionsExit{ExitStatus::success, std::string(kHelp)});
     if (word != "--network" && word != "--datadir" && word != "--rpc-port") {
       return std::unexpected(rejection("unexpected argument '" + platform::display_form(words[i]) + "'"));
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/exit_status.h"
 #include "platform/platform.h"
 
 struct DevnodeOptions {
@@ -15,9 +16,9 @@ struct DevnodeOptions {
   std::optional<std::uint16_t> rpc_port;  ///< 0 asks the OS for a free port
 };
 
-/// Help (status 0, for stdout) or a rejected command line (status 2, for stderr).
+/// Help (status success, for stdout) or a rejected command line (status usage, for stderr).
 struct DevnodeOptionsExit {
-  int status;
+  ExitStatus status;
   std::string text;
 };
 

@@ -30,7 +30,7 @@ TEST(DevnodeOptions, ReadsEveryOption) {
 TEST(DevnodeOptions, HelpAndRejections) {
   auto help = parse_devnode_options(words({"--rpc-port", "80", "-h"}));
   ASSERT_FALSE(help.has_value());
-  EXPECT_EQ(help.error().status, 0);
+  EXPECT_EQ(help.error().status, ExitStatus::success);
   EXPECT_TRUE(help.error().text.starts_with("A stand-in node")) << help.error().text;
 
   const std::vector<std::vector<std::string>> rejected = {
@@ -40,7 +40,7 @@ TEST(DevnodeOptions, HelpAndRejections) {
   for (const auto& args : rejected) {
     auto result = parse_devnode_options(words(args));
     ASSERT_FALSE(result.has_value()) << args[0];
-    EXPECT_EQ(result.error().status, 2);
+    EXPECT_EQ(result.error().status, ExitStatus::usage);
     EXPECT_TRUE(result.error().text.starts_with("error: ")) << result.error().text;
   }
 }

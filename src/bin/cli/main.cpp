@@ -3,28 +3,13 @@
 #include "bin/cli/run.h"
 #include "cli/command_line.h"
 #include "cli/console.h"
+#include "cli/exit_status.h"
 #include "cli/report.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr int kStatusSuccess = 0;
-constexpr int kStatusRunFailed = 1;
-constexpr int kStatusStdoutFailed = 101;
-
-/// Writes out standard output; a failure there overrides the status.
-int finish(int status) {
-  if (auto flushed = flush_stdout(); !flushed) {
-    report_stdout_failure(flushed.error());
-    return kStatusStdoutFailed;
-  }
-  return status;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  platform::init_process();
+ExitStatus run_program(int argc, char** argv) {
   auto command = parse_command_line(platform::command_line_words(argc, argv));
   if (!command) {
     const CommandLineExit& exit = command.error();
@@ -33,11 +18,18 @@ int main(int argc, char** argv) {
     } else {
       write_stderr(exit.text);
     }
-    return finish(exit.status);
+    return exit.status;
   }
   if (auto ran = run(*command); !ran) {
     report_error(ran.error());
-    return finish(kStatusRunFailed);
+    return ExitStatus::failure;
   }
-  return finish(kStatusSuccess);
+  return ExitStatus::success;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::init_process();
+  return static_cast<int>(finish(run_program(argc, argv)));
 }

@@ -1,0 +1,11 @@
+#include "cli/exit_status.h"
+
+#include "cli/console.h"
+
+ExitStatus finish(ExitStatus status) {
+  if (auto flushed = flush_stdout(); !flushed) {
+    report_stdout_failure(flushed.error());
+    return ExitStatus::stdout_failed;
+  }
+  return status;
+}
