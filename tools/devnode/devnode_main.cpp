@@ -62,12 +62,12 @@ bool serve(platform::TcpStream& client, DevnodeService& service) {
 ExitStatus run_devnode(int argc, char** argv) {
   auto options = parse_devnode_options(platform::command_line_words(argc, argv));
   if (!options) {
-    if (options.error().status == ExitStatus::success) {
+    if (options.error().kind == args::ParseExit::Kind::help) {
       write_stdout(options.error().text);
-    } else {
-      write_stderr(options.error().text);
+      return ExitStatus::success;
     }
-    return options.error().status;
+    write_stderr(options.error().text);
+    return ExitStatus::usage;
   }
 
   auto network = node::parse_network(options->network);

@@ -1,57 +1,38 @@
 #include "devnode_options.h"
 
-#include <charconv>
-#include <string_view>
+#include "args/command.h"
+#include "args/value_checks.h"
 
 namespace {
 
-constexpr std::string_view kUsage = "Usage: wdmr-devnode [--network NETWORK] [--datadir DIR] [--rpc-port PORT]\n";
+using args::ArgKind;
 
-constexpr std::string_view kHelp =
-    "A stand-in node for trying wdmr-cli: writes a fresh .cookie and serves a small fixed chain\n"
-    "\n"
-    "Usage: wdmr-devnode [--network NETWORK] [--datadir DIR] [--rpc-port PORT]\n"
-    "\n"
-    "Options:\n"
-    "  --network NETWORK  mainnet, testnet or regtest [default: regtest]\n"
-    "  --datadir DIR      Data directory for the cookie [default: the node's default data directory]\n"
-    "  --rpc-port PORT    Port to listen on, 0 for any free one [default: the network's RPC port]\n"
-    "  -h, --help         Print help\n";
-
-DevnodeOptionsExit rejection(std::string message) {
-  return DevnodeOptionsExit{ExitStatus::usage, "error: " + message + "\n\n" + std::string(kUsage)};
+const args::Command& command_table() {
+  static const args::Command table{
+      .name = "wdmr-devnode",
+      .about = "A stand-in node for trying wdmr-cli: writes a fresh .cookie and serves a small fixed chain",
+      .args = {
+          {.id = "network", .kind = ArgKind::option, .long_name = "network", .value_name = "NETWORK",
+           .default_value = "regtest", .help = "mainnet, testnet or regtest", .check = args::text()},
+          {.id = "datadir", .kind = ArgKind::option, .long_name = "datadir", .value_name = "DIR",
+           .help = "Data directory for the cookie; defaults to the node's default data directory",
+           .check = args::non_empty_native()},
+          {.id = "rpc_port", .kind = ArgKind::option, .long_name = "rpc-port", .value_name = "PORT",
+           .help = "Port to listen on, 0 for any free one; defaults to the network's RPC port",
+           .check = args::integer_in(0, 65535)},
+          {.id = "help", .kind = ArgKind::help, .long_name = "help", .short_name = 'h', .help = "Print help"},
+      }};
+  return table;
 }
 
 }  // namespace
 
-std::expected<DevnodeOptions, DevnodeOptionsExit> parse_devnode_options(
-    const std::vector<platform::NativeString>& words) {
+std::expected<DevnodeOptions, args::ParseExit> parse_devnode_options(const std::vector<platform::NativeString>& words) {
+  auto matches = args::parse(command_table(), words);
+  if (!matches) return std::unexpected(std::move(matches.error()));
   DevnodeOptions options;
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    std::optional<std::string> word = platform::to_utf8(words[i]);
-    if (word == "-h" || word == "--help") return std::unexpected(DevnodeOptionsExit{ExitStatus::success, std::string(kHelp)});
-    if (word != "--network" && word != "--datadir" && word != "--rpc-port") {
-      return std::unexpected(rejection("unexpected argument '" + platform::display_form(words[i]) + "'"));
-    }
-    if (i + 1 == words.size()) return std::unexpected(rejection("a value is required for '" + *word + "'"));
-    const platform::NativeString& value = words[++i];
-    if (*word == "--datadir") {
-      if (value.empty()) return std::unexpected(rejection("--datadir must not be empty"));
-      options.datadir = value;
-      continue;
-    }
-    std::optional<std::string> text = platform::to_utf8(value);
-    if (!text) return std::unexpected(rejection("invalid UTF-8 in the value of '" + *word + "'"));
-    if (*word == "--network") {
-      options.network = *text;
-      continue;
-    }
-    std::uint16_t port = 0;
-    auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), port);
-    if (text->empty() || error != std::errc() || end != text->data() + text->size()) {
-      return std::unexpected(rejection("invalid port '" + *text + "': a number from 0 to 65535 is needed"));
-    }
-    options.rpc_port = port;
-  }
+  options.network = matches->value<std::string>("network").value_or(options.network);
+  if (auto datadir = matches->value<args::NativeText>("datadir")) options.datadir = std::move(datadir->text);
+  if (auto port = matches->value<std::int64_t>("rpc_port")) options.rpc_port = static_cast<std::uint16_t>(*port);
   return options;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/exit_status.h"
+#include "args/parser.h"
 #include "platform/platform.h"
 
 struct DevnodeOptions {
@@ -16,11 +16,5 @@ struct DevnodeOptions {
   std::optional<std::uint16_t> rpc_port;  ///< 0 asks the OS for a free port
 };
 
-/// Help (status success, for stdout) or a rejected command line (status usage, for stderr).
-struct DevnodeOptionsExit {
-  ExitStatus status;
-  std::string text;
-};
-
-std::expected<DevnodeOptions, DevnodeOptionsExit> parse_devnode_options(
-    const std::vector<platform::NativeString>& words);
+/// Reads the process's words (the first names the program); help or a rejection is the parser's exit.
+std::expected<DevnodeOptions, args::ParseExit> parse_devnode_options(const std::vector<platform::NativeString>& words);

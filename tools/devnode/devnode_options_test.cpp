@@ -14,7 +14,7 @@ std::vector<platform::NativeString> words(const std::vector<std::string>& args) 
 }
 
 TEST(DevnodeOptions, ReadsEveryOption) {
-  auto options = parse_devnode_options(words({"--network", "testnet", "--datadir", "/tmp/x", "--rpc-port", "0"}));
+  auto options = parse_devnode_options(words({"--network=testnet", "--datadir", "/tmp/x", "--rpc-port", "0"}));
   ASSERT_TRUE(options.has_value()) << options.error().text;
   EXPECT_EQ(options->network, "testnet");
   EXPECT_EQ(options->datadir, platform::from_utf8("/tmp/x"));
@@ -30,17 +30,18 @@ TEST(DevnodeOptions, ReadsEveryOption) {
 TEST(DevnodeOptions, HelpAndRejections) {
   auto help = parse_devnode_options(words({"--rpc-port", "80", "-h"}));
   ASSERT_FALSE(help.has_value());
-  EXPECT_EQ(help.error().status, ExitStatus::success);
+  EXPECT_EQ(help.error().kind, args::ParseExit::Kind::help);
   EXPECT_TRUE(help.error().text.starts_with("A stand-in node")) << help.error().text;
+  EXPECT_NE(help.error().text.find("\nUsage: wdmr-devnode [OPTIONS]\n"), std::string::npos) << help.error().text;
 
   const std::vector<std::vector<std::string>> rejected = {
-      {"--rpc-port", "65536"}, {"--rpc-port", "-1"}, {"--rpc-port", ""}, {"--rpc-port", "8x"},
-      {"--datadir", ""},       {"--network"},        {"stray"},          {"--network=regtest"},
+      {"--rpc-port", "65536"}, {"--rpc-port", "-1"}, {"--rpc-port", ""},   {"--rpc-port", "8x"},
+      {"--datadir", ""},       {"--network"},        {"stray"},            {"--network", "a", "--network", "b"},
   };
   for (const auto& args : rejected) {
     auto result = parse_devnode_options(words(args));
     ASSERT_FALSE(result.has_value()) << args[0];
-    EXPECT_EQ(result.error().status, ExitStatus::usage);
+    EXPECT_EQ(result.error().kind, args::ParseExit::Kind::rejected);
     EXPECT_TRUE(result.error().text.starts_with("error: ")) << result.error().text;
   }
 }
