@@ -2,6 +2,7 @@
 
 #include "http/byte_reader.h"
 #include "http/reply_body.h"
+#include "http/syntax.h"
 #include "platform/socket.h"
 
 namespace http {

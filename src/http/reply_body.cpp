@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "http/syntax.h"
 #include "platform/utf8.h"
 
 namespace http {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "http/syntax.h"
+
 namespace http {
 
 namespace {
@@ -86,18 +88,6 @@ std::expected<void, HttpError> parse_status_line(std::string_view line, ReplyHea
 }
 
 }  // namespace
-
-bool is_token(std::string_view text) {
-  static constexpr std::string_view kMarks = "!#$%&'*+-.^_`|~";
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_digit(c) || kMarks.find(c) != std::string_view::npos;
-  });
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
-}
 
 std::optional<std::string_view> ReplyHead::field(std::string_view name) const {
   for (const auto& [key, value] : fields)

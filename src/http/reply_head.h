@@ -29,10 +29,4 @@ struct ReplyHead {
 /// Reads the head up to its empty line. Failures carry no URL; the caller adds it.
 std::expected<ReplyHead, HttpError> read_reply_head(ByteReader& reader);
 
-/// Whether every byte is an RFC 7230 token character (and there is at least one).
-bool is_token(std::string_view text);
-
-/// Equality with ASCII letters folded, as header field names compare.
-bool equal_ignoring_case(std::string_view a, std::string_view b);
-
 }  // namespace http

@@ -118,11 +118,5 @@ TEST(ReplyHead, FieldCountLimit) {
   EXPECT_EQ(failure_text(reply_with(101)), "Bad Header: more than 100 header fields in response");
 }
 
-TEST(ReplyHead, TokenCharacters) {
-  EXPECT_TRUE(is_token("Content-Length"));
-  EXPECT_TRUE(is_token("!#$%&'*+-.^_`|~09azAZ"));
-  for (const char* text : {"", "a b", "a:b", "(x)", "a\"", "\xc3\xa9", "a\t"}) EXPECT_FALSE(is_token(text)) << text;
-}
-
 }  // namespace
 }  // namespace http

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "http/reply_head.h"
+#include "http/syntax.h"
 
 namespace http {
 
@@ -10,16 +10,10 @@ namespace {
 
 bool is_value_char(char c) { return c == '\t' || c == ' ' || (c >= 0x21 && c <= 0x7e); }
 
-std::string_view strip(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 void add_line(std::string& head, std::string_view name, std::string_view value) {
   head += name;
   head += ": ";
-  head += strip(value);
+  head += trim_blanks(value);
   head += "\r\n";
 }
 
