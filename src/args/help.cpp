@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/utf8.h"
+
 namespace args {
 namespace {
 
 // Columns taken by UTF-8 text: one per code point.
 std::size_t width(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::ranges::count_if(text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  std::size_t columns = 0;
+  for (; !text.empty(); ++columns) text.remove_prefix(platform::decode_next(text).length);
+  return columns;
 }
 
 std::string positionals(const Command& command) {

@@ -4,23 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8.h"
+
 namespace args {
 namespace {
 
-// Code points of valid UTF-8; anything else counts byte by byte, which only lowers a score.
 std::u32string code_points(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    if (i + length > text.size()) length = 1;
-    char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    out.push_back(point);
-    i += length;
+  while (!text.empty()) {
+    const platform::Utf8Char next = platform::decode_next(text);
+    out.push_back(next.code_point);
+    text.remove_prefix(next.length);
   }
   return out;
 }

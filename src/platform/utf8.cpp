@@ -65,6 +65,26 @@ bool is_valid_utf8(std::string_view bytes) {
   return true;
 }
 
+Utf8Char decode_next(std::string_view utf8) {
+  std::size_t bad = 0;
+  const std::size_t length = sequence_length(utf8, 0, bad);
+  if (length == 0) return {U'\uFFFD', bad};
+  static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t code_point = static_cast<unsigned char>(utf8[0]) & kLeadBits[length];
+  for (std::size_t i = 1; i < length; ++i) {
+    code_point = (code_point << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+  }
+  return {code_point, length};
+}
+
+Utf8Char decode_prev(std::string_view utf8) {
+  std::size_t start = utf8.size() - 1;
+  while (start > 0 && utf8.size() - start < 4 && (static_cast<unsigned char>(utf8[start]) & 0xC0) == 0x80) --start;
+  std::size_t bad = 0;
+  if (sequence_length(utf8, start, bad) != utf8.size() - start) return {U'\uFFFD', 1};
+  return decode_next(utf8.substr(start));
+}
+
 std::string replace_invalid_utf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

@@ -48,4 +48,42 @@ TEST(Utf8, ValidatesAndReplacesStrictly) {
   }
 }
 
+std::string encode(char32_t c) {
+  if (c < 0x80) return {static_cast<char>(c)};
+  if (c < 0x800) return {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+  if (c < 0x10000) {
+    return {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+            static_cast<char>(0x80 | (c & 0x3F))};
+  }
+  return {static_cast<char>(0xF0 | c >> 18), static_cast<char>(0x80 | (c >> 12 & 0x3F)),
+          static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+// Reading character by character from the front gives what replace_invalid_utf8 gives; from the back,
+// the same characters wherever the text is valid.
+TEST(Utf8, DecodesFromEitherEnd) {
+  for (const Utf8Case& c : utf8_cases()) {
+    SCOPED_TRACE(c.name);
+    std::string forward;
+    for (std::string_view rest = c.bytes; !rest.empty();) {
+      const platform::Utf8Char next = platform::decode_next(rest);
+      ASSERT_GE(next.length, 1u);
+      forward += encode(next.code_point);
+      rest.remove_prefix(next.length);
+    }
+    EXPECT_EQ(forward, c.replaced);
+    if (c.bytes != c.replaced) continue;
+    std::string backward;
+    for (std::string_view rest = c.bytes; !rest.empty();) {
+      const platform::Utf8Char prev = platform::decode_prev(rest);
+      backward.insert(0, encode(prev.code_point));
+      rest.remove_suffix(prev.length);
+    }
+    EXPECT_EQ(backward, c.bytes);
+  }
+  EXPECT_EQ(platform::decode_prev("a\xEF\xBF\xBD").length, 3u);  // U+FFFD itself is a character
+  EXPECT_EQ(platform::decode_prev("ok\xE2\x82").length, 1u);
+  EXPECT_EQ(platform::decode_prev("\x80\x80\x80\x80").length, 1u);
+}
+
 }  // namespace
