@@ -1,5 +1,5 @@
 #pragma once
-// The program's command line: one method, its parameter words, four options and help.
+// The program's command line: one method, its parameter words, three options, the snippet switch and help.
 
 #include <cstdint>
 #include <expected>

@@ -2,6 +2,9 @@
 
 namespace http {
 
+namespace {
+
+// The fixed text of a kind ("Bad URL", "Network Error", ...).
 std::string_view kind_text(ErrorKind kind) {
   switch (kind) {
     case ErrorKind::bad_url: return "Bad URL";
@@ -15,6 +18,8 @@ std::string_view kind_text(ErrorKind kind) {
   }
   return "Network Error";
 }
+
+}  // namespace
 
 std::string HttpError::text() const {
   std::string result;

@@ -18,9 +18,6 @@ enum class ErrorKind {
   io,
 };
 
-/// The fixed text of a kind ("Bad URL", "Network Error", ...).
-std::string_view kind_text(ErrorKind kind);
-
 /// A failure before the reply body: no usable reply.
 struct HttpError {
   ErrorKind kind;

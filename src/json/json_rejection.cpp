@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+namespace {
+
+// "EOF while parsing a value", "expected `:`", ...
 std::string_view reason_text(JsonRejectReason reason) {
   using R = JsonRejectReason;
   switch (reason) {
@@ -27,6 +30,8 @@ std::string_view reason_text(JsonRejectReason reason) {
   }
   return "invalid JSON";
 }
+
+}  // namespace
 
 std::string rejection_text(const JsonRejection& rejection, std::string_view text) {
   const std::string_view before = text.substr(0, std::min(rejection.position, text.size()));

@@ -36,9 +36,6 @@ struct JsonRejection {
   friend bool operator==(const JsonRejection&, const JsonRejection&) = default;
 };
 
-/// "EOF while parsing a value", "expected `:`", ...
-std::string_view reason_text(JsonRejectReason reason);
-
 /// "{reason} at line {} column {}": line counts line feeds before the position, column is the
 /// 1-based byte column (0 when the position is just past a line feed).
 std::string rejection_text(const JsonRejection& rejection, std::string_view text);

@@ -74,8 +74,6 @@ int descriptor(StdStream stream) { return stream == StdStream::out ? STDOUT_FILE
 
 }  // namespace
 
-bool is_terminal(StdStream stream) { return isatty(descriptor(stream)) == 1; }
-
 std::expected<void, OsError> write_std_stream(StdStream stream, std::string_view utf8) {
   int fd = descriptor(stream);
   while (!utf8.empty()) {

@@ -156,8 +156,6 @@ bool is_regular_file(NativeStringView path) {
   return regular;
 }
 
-bool is_terminal(StdStream stream) { return is_console(std_handle(stream)); }
-
 std::expected<void, OsError> write_std_stream(StdStream stream, std::string_view utf8) {
   HANDLE handle = std_handle(stream);
   if (!handle) return {};

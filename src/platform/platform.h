@@ -66,8 +66,6 @@ std::expected<std::string, OsError> read_file(NativeStringView path);
 bool is_regular_file(NativeStringView path);
 
 enum class StdStream { out, err };
-/// Whether the stream is an interactive terminal or console (styling is allowed only there).
-bool is_terminal(StdStream stream);
 /// Writes UTF-8 text (bare line feeds) to a standard stream: as UTF-16 with WriteConsoleW to a Windows
 /// console whose output code page is not UTF-8, as bytes everywhere else. Without a handle for the
 /// stream the text is dropped and the write succeeds.
