@@ -27,6 +27,7 @@ HttpError failure(ErrorKind kind, std::optional<std::string> message, std::optio
 struct Request {
   std::string method;
   Url url;
+  std::string_view user_agent;
   std::vector<Header> headers;
   std::optional<std::string_view> body;
 };
@@ -76,7 +77,7 @@ std::expected<Reply, HttpError> exchange(const Request& request) {
   std::optional<std::size_t> length;
   if (request.body) length = request.body->size();
   // Head and body leave in one write: one packet for a small call.
-  std::string bytes = write_request_head(request.method, request.url, request.headers, length);
+  std::string bytes = write_request_head(request.method, request.url, request.user_agent, request.headers, length);
   if (request.body) bytes += *request.body;
   if (auto sent = (*connection)->stream.write_all(bytes); !sent)
     return std::unexpected(failure(ErrorKind::io, std::nullopt, sent.error().describe()));
@@ -112,9 +113,10 @@ std::expected<Reply, HttpError> follow(Request request) {
 
 }  // namespace
 
-std::expected<Reply, HttpError> post(const Url& url, std::vector<Header> headers, std::string_view body) {
+std::expected<Reply, HttpError> post(const Url& url, std::string_view user_agent, std::vector<Header> headers,
+                                     std::string_view body) {
   if (auto checked = check_headers(headers); !checked) return std::unexpected(std::move(checked.error()));
-  auto reply = follow(Request{"POST", url, std::move(headers), body});
+  auto reply = follow(Request{"POST", url, user_agent, std::move(headers), body});
   if (!reply) {
     reply.error().url = url.to_string();
     return std::unexpected(std::move(reply.error()));

@@ -40,9 +40,11 @@ class Reply {
   ReplyHead head_;
 };
 
-/// POSTs the body with the given fields (after Host, User-Agent and Accept; before Content-Length).
-/// Redirects: 301, 302 and 303 become a GET without body, Content-Length or Authorization; 307 and 308
-/// are followed only by such a GET. Every failure after the header check names `url`.
-std::expected<Reply, HttpError> post(const Url& url, std::vector<Header> headers, std::string_view body);
+/// POSTs the body with the given fields (after Host, User-Agent and Accept; before Content-Length); the
+/// caller names its product in `user_agent`. Redirects: 301, 302 and 303 become a GET without body,
+/// Content-Length or Authorization; 307 and 308 are followed only by such a GET. Every failure after the
+/// header check names `url`.
+std::expected<Reply, HttpError> post(const Url& url, std::string_view user_agent, std::vector<Header> headers,
+                                     std::string_view body);
 
 }  // namespace http

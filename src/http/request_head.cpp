@@ -28,8 +28,8 @@ std::expected<void, HttpError> check_headers(std::span<const Header> headers) {
   return {};
 }
 
-std::string write_request_head(std::string_view method, const Url& url, std::span<const Header> headers,
-                               std::optional<std::size_t> content_length) {
+std::string write_request_head(std::string_view method, const Url& url, std::string_view user_agent,
+                               std::span<const Header> headers, std::optional<std::size_t> content_length) {
   std::string head;
   head.reserve(256);
   head += method;
@@ -37,7 +37,7 @@ std::string write_request_head(std::string_view method, const Url& url, std::spa
   head += url.target;
   head += " HTTP/1.1\r\n";
   add_line(head, "Host", url.authority());
-  add_line(head, "User-Agent", kUserAgent);
+  add_line(head, "User-Agent", user_agent);
   add_line(head, "Accept", "*/*");
   for (const Header& header : headers) add_line(head, header.name, header.value);
   if (content_length) add_line(head, "Content-Length", std::to_string(*content_length));

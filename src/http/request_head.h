@@ -10,12 +10,8 @@
 
 #include "http/http_error.h"
 #include "http/url.h"
-#include "wdmr_version.h"
 
 namespace http {
-
-/// The client's product token, sent as User-Agent.
-inline constexpr std::string_view kUserAgent = "wdmr-http/" WDMR_VERSION;
 
 struct Header {
   std::string name;
@@ -28,7 +24,7 @@ std::expected<void, HttpError> check_headers(std::span<const Header> headers);
 
 /// Request line, Host, User-Agent, Accept, the given fields in order, Content-Length when given, empty line.
 /// Values go out stripped of surrounding blanks.
-std::string write_request_head(std::string_view method, const Url& url, std::span<const Header> headers,
-                               std::optional<std::size_t> content_length);
+std::string write_request_head(std::string_view method, const Url& url, std::string_view user_agent,
+                               std::span<const Header> headers, std::optional<std::size_t> content_length);
 
 }  // namespace http

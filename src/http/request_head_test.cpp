@@ -8,10 +8,10 @@ namespace {
 TEST(RequestHead, LinesInTheirOrder) {
   const Url url{"http", "127.0.0.1", 39332, "/"};
   const Header auth{"Authorization", "Bearer T"};
-  EXPECT_EQ(write_request_head("POST", url, std::span(&auth, 1), 38),
+  EXPECT_EQ(write_request_head("POST", url, "agent/1.0", std::span(&auth, 1), 38),
             "POST / HTTP/1.1\r\n"
             "Host: 127.0.0.1:39332\r\n"
-            "User-Agent: wdmr-http/" WDMR_VERSION "\r\n"
+            "User-Agent: agent/1.0\r\n"
             "Accept: */*\r\n"
             "Authorization: Bearer T\r\n"
             "Content-Length: 38\r\n"
@@ -21,10 +21,10 @@ TEST(RequestHead, LinesInTheirOrder) {
 TEST(RequestHead, DefaultPortBlankValuesAndNoLength) {
   const Url url{"http", "127.0.0.1", 80, "/x?y"};
   const Header auth{"Authorization", " \tBearer \t"};
-  EXPECT_EQ(write_request_head("GET", url, std::span(&auth, 1), std::nullopt),
+  EXPECT_EQ(write_request_head("GET", url, "agent/1.0", std::span(&auth, 1), std::nullopt),
             "GET /x?y HTTP/1.1\r\n"
             "Host: 127.0.0.1\r\n"
-            "User-Agent: wdmr-http/" WDMR_VERSION "\r\n"
+            "User-Agent: agent/1.0\r\n"
             "Accept: */*\r\n"
             "Authorization: Bearer\r\n"
             "\r\n");

@@ -2,6 +2,14 @@
 
 #include "http/client.h"
 #include "json/json_writer.h"
+#include "wdmr_version.h"
+
+namespace {
+
+// The HTTP client's product token.
+constexpr std::string_view kUserAgent = "wdmr-http/" WDMR_VERSION;
+
+}  // namespace
 
 std::string make_request_body(std::string_view method, const std::vector<JsonValue>& params) {
   std::vector<JsonMember> members;
@@ -13,7 +21,7 @@ std::string make_request_body(std::string_view method, const std::vector<JsonVal
 std::expected<std::string, CliError> send_rpc(const NodeEndpoint& endpoint, std::string_view body) {
   const http::Url url{"http", "127.0.0.1", endpoint.port, "/"};
   std::vector<http::Header> headers{{"Authorization", "Bearer " + endpoint.token}};
-  auto reply = http::post(url, std::move(headers), body);
+  auto reply = http::post(url, kUserAgent, std::move(headers), body);
   if (!reply)
     return std::unexpected(CliError("could not reach the node on port " + std::to_string(endpoint.port) + ": " +
                                     reply.error().text()));
