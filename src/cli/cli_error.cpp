@@ -4,18 +4,19 @@
 
 namespace {
 
-bool backtrace_wanted() {
-  auto value = platform::get_env("WDMR_BACKTRACE");
-  if (!value) return false;
-  auto text = platform::to_utf8(*value);
-  return text && (*text == "1" || *text == "full");
-}
+bool g_capture_backtrace = false;
 
 }  // namespace
 
+void read_backtrace_switch() {
+  auto value = platform::get_env("WDMR_BACKTRACE");
+  auto text = value ? platform::to_utf8(*value) : std::nullopt;
+  g_capture_backtrace = text && (*text == "1" || *text == "full");
+}
+
 CliError::CliError(std::string text, std::vector<std::string> lower)
     : message(std::move(text)), causes(std::move(lower)) {
-  if (backtrace_wanted()) trace = platform::capture_backtrace();
+  if (g_capture_backtrace) trace = platform::capture_backtrace();
 }
 
 CliError::CliError(std::string text) : CliError(std::move(text), {}) {}

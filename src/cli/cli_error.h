@@ -8,7 +8,7 @@
 struct CliError {
   std::string message;
   std::vector<std::string> causes;
-  std::optional<std::string> trace;  ///< captured only when WDMR_BACKTRACE is "1" or "full"
+  std::optional<std::string> trace;  ///< captured only when read_backtrace_switch found it on
 
   /// From a message alone.
   explicit CliError(std::string message);
@@ -22,3 +22,7 @@ struct CliError {
  private:
   CliError(std::string message, std::vector<std::string> causes);
 };
+
+/// Reads the environment's switch once, at start: errors made afterwards capture a stack trace when
+/// WDMR_BACKTRACE is "1" or "full".
+void read_backtrace_switch();

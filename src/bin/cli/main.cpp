@@ -1,6 +1,7 @@
 // wdmr-cli: one JSON-RPC call to the local node per invocation.
 
 #include "bin/cli/run.h"
+#include "cli/cli_error.h"
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
@@ -31,5 +32,6 @@ ExitStatus run_program(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   platform::init_process();
+  read_backtrace_switch();
   return static_cast<int>(finish(run_program(argc, argv)));
 }
