@@ -1,6 +1,8 @@
 #include "args/parser.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "args/help.h"
 #include "args/jaro.h"
@@ -214,7 +216,14 @@ class Reader {
       const ArgDef& arg = command_.args[i];
       Matches::Entry& entry = matches_.entries_[i];
       if (entry.given || !arg.default_value) continue;
-      if (auto value = arg.check(platform::from_utf8(*arg.default_value))) entry.values.push_back(std::move(*value));
+      auto value = arg.check(platform::from_utf8(*arg.default_value));
+      if (!value) {
+        // A mistake in the table, not in the command line: no user could get past it.
+        std::fprintf(stderr, "the default '%s' of '%s' fails its own check\n", arg.default_value->c_str(),
+                     arg.long_name.c_str());
+        std::abort();
+      }
+      entry.values.push_back(std::move(*value));
     }
   }
 

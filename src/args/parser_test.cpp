@@ -110,4 +110,10 @@ TEST(Parse, ProgramNameNotUnicodeFallsBackToTheCommandName) {
                 std::string(kMore));
 }
 
+TEST(ParseDeathTest, ADefaultThatFailsItsOwnCheckStopsTheProgram) {
+  args::Command table = copier();
+  table.args[1].default_value = "10";  // --level takes 1 to 9
+  EXPECT_DEATH((void)args::parse(table, words({"copier", "a"})), "the default '10' of 'level' fails its own check");
+}
+
 }  // namespace
