@@ -20,11 +20,6 @@ else()
   install(FILES ${WDMR_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT cli)
 endif()
 
-if(NOT WIN32 AND NOT WDMR_SANITIZE)
-  # Loading the shared C++ runtime costs about a millisecond per run, as much as the whole call;
-  # the program then needs only the C library.
-  target_link_options(wdmr-cli PRIVATE -static-libstdc++ -static-libgcc)
-endif()
 install(TARGETS wdmr-cli RUNTIME DESTINATION ${WDMR_INSTALL_BINDIR} COMPONENT cli)
 install(TARGETS wdmr-devnode RUNTIME DESTINATION ${WDMR_INSTALL_BINDIR} COMPONENT development)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
