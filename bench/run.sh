@@ -9,16 +9,8 @@ out=${1:-$root/build-bench}
 small_port=38901
 block_port=38902
 
-if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-  need=""
-  for pair in hyperfine:hyperfine time:/usr/bin/time jq:jq curl:curl python3:python3 gcc:gcc \
-              cmake:cmake ninja-build:ninja; do
-    command -v "${pair#*:}" >/dev/null || need="$need ${pair%%:*}"
-  done
-  if [ -n "$need" ]; then
-    apt-get update -qq && apt-get install -y -qq $need >/dev/null
-  fi
-fi
+. "$root/scripts/ensure-packages.sh"
+ensure_packages hyperfine time jq curl python3 gcc cmake ninja-build >&2
 
 cmake -S "$root" -B "$out/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWDMR_TESTS=OFF -DWDMR_BENCH=OFF \
   >/dev/null

@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 source scripts/ensure-packages.sh
-ensure_packages "${build_packages[@]}" >&2 || exit 1
+# shellcheck disable=SC2086 # one word per package
+ensure_packages $build_packages >&2 || exit 1
 cmake -S . -B build -G Ninja >/dev/null
 ninja -C build -j "$(nproc)" wdmr-cli wdmr-devnode
 cli=build/wdmr-cli

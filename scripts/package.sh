@@ -7,16 +7,8 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/out}
 
-if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-  need=""
-  for pair in cmake:cmake ninja-build:ninja g++:g++ mingw-w64:x86_64-w64-mingw32-g++-posix \
-              dpkg-dev:dpkg-shlibdeps fakeroot:fakeroot zip:zip unzip:unzip gzip:gzip git:git; do
-    command -v "${pair#*:}" >/dev/null || need="$need ${pair%%:*}"
-  done
-  if [ -n "$need" ]; then
-    apt-get update -qq && apt-get install -y -qq $need >/dev/null
-  fi
-fi
+. "$root/scripts/ensure-packages.sh"
+ensure_packages cmake ninja-build g++ g++-mingw-w64-x86-64 dpkg-dev fakeroot zip unzip gzip git >&2
 
 src=$out/source
 packages=$out/packages
