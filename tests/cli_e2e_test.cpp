@@ -14,35 +14,15 @@ using test_support::RunOptions;
 /// The name the program shows for itself when started by its full path.
 const std::string kName = test_support::kWindows ? "wdmr-cli.exe" : "wdmr-cli";
 
-std::string help_screen(const std::string& name) {
-  return "Wendmoor node RPC client\n"
-         "\n"
-         "Usage: " + name + " [OPTIONS] <METHOD> [PARAMS]...\n"
-         "\n"
-         "Arguments:\n"
-         "  <METHOD>\n"
-         "  [PARAMS]...  Numbers, true/false and JSON are passed as such; anything else as text\n"
-         "\n"
-         "Options:\n"
-         "      --network <NETWORK>    [default: regtest]\n"
-         "      --datadir <DATADIR>    Data directory of the node to talk to. Defaults to the node's own default: "
-         "this account's application data folder (see wdmr-node --help)\n"
-         "      --rpc-port <RPC_PORT>\n"
-         "      --snippet              With getreleasecheckpoint: print only its params snippet, as plain text "
-         "ready to paste\n"
-         "  -h, --help                 Print help\n";
-}
-
-/// Blanks at the ends of lines carry no meaning in the help screen.
-std::string without_trailing_blanks(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') {
-      while (out.ends_with(' ')) out.pop_back();
-    }
-    out += c;
-  }
-  return out;
+// The help screen's bytes are checked by the command line's unit test; here, that the built program shows
+// it whole, on its stream, under the name it was started by.
+void expect_help_screen(const test_support::RunResult& result, const std::string& name) {
+  EXPECT_EQ(result.status, 0);
+  const std::string head = "Wendmoor node RPC client\n\nUsage: " + name + " [OPTIONS] <METHOD> [PARAMS]...\n";
+  EXPECT_TRUE(result.out.starts_with(head)) << result.out;
+  EXPECT_TRUE(result.out.ends_with("  -h, --help                 Print help\n")) << result.out;
+  EXPECT_EQ(result.out.find('\r'), std::string::npos);
+  EXPECT_EQ(result.err, "");
 }
 
 /// No data folder can be found, so a run that gets past the command line fails without any node.
@@ -55,20 +35,14 @@ RunOptions without_data_folder() {
 TEST(CliHelp, PrintsTheHelpScreenOnStdout) {
   for (const char* word : {"--help", "-h"}) {
     SCOPED_TRACE(word);
-    auto result = run_cli({"getblockcount", word, "--no-such-option"});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(without_trailing_blanks(result.out), help_screen(kName));
-    EXPECT_EQ(result.out.find('\r'), std::string::npos);
-    EXPECT_EQ(result.err, "");
+    expect_help_screen(run_cli({"getblockcount", word, "--no-such-option"}), kName);
   }
 }
 
 TEST(CliHelp, NamesTheProgramByTheLastComponentOfItsFirstWord) {
   RunOptions options;
   options.argv0 = std::string("tools") + (test_support::kWindows ? "\\" : "/") + "node-client.bin";
-  auto result = run_cli({"--help"}, options);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(without_trailing_blanks(result.out), help_screen("node-client.bin"));
+  expect_help_screen(run_cli({"--help"}, options), "node-client.bin");
 }
 
 TEST(CliRejection, ExitsWithStatus2AndTheMessageOnStderr) {
