@@ -14,27 +14,18 @@ struct WordCase {
   std::string written;
 };
 
+// A word that reads as one JSON text becomes that value; any other word, the reader's rejections included, a
+// string holding it unchanged. How numbers and objects convert is the JSON reader's to test.
 TEST(ParamsToJson, EachWordBecomesItsValueOrText) {
   const WordCase cases[] = {
       {"12", JsonKind::unsigned_integer, "12"},
       {" 12 ", JsonKind::unsigned_integer, "12"},
-      {"0", JsonKind::unsigned_integer, "0"},
       {"-7", JsonKind::signed_integer, "-7"},
-      {"-0", JsonKind::floating, "-0.0"},
       {"007", JsonKind::string, "\"007\""},
       {"1.50", JsonKind::floating, "1.5"},
-      {"1e3", JsonKind::floating, "1000.0"},
-      {"1e16", JsonKind::floating, "1e+16"},
       {"1E400", JsonKind::string, "\"1E400\""},
-      {"1e-400", JsonKind::floating, "0.0"},
-      {"18446744073709551615", JsonKind::unsigned_integer, "18446744073709551615"},
-      {"18446744073709551616", JsonKind::floating, "1.8446744073709552e+19"},
-      {"-9223372036854775808", JsonKind::signed_integer, "-9223372036854775808"},
-      {"-9223372036854775809", JsonKind::floating, "-9.223372036854776e+18"},
       {"0x10", JsonKind::string, "\"0x10\""},
       {"+1", JsonKind::string, "\"+1\""},
-      {".5", JsonKind::string, "\".5\""},
-      {"1.", JsonKind::string, "\"1.\""},
       {"true", JsonKind::boolean, "true"},
       {"True", JsonKind::string, "\"True\""},
       {"null", JsonKind::null, "null"},
@@ -44,7 +35,6 @@ TEST(ParamsToJson, EachWordBecomesItsValueOrText) {
       {"[1,\"a\",null]", JsonKind::array, "[1,\"a\",null]"},
       {"[1,2,]", JsonKind::string, "\"[1,2,]\""},
       {"{\"b\":1,\"a\":2}", JsonKind::object, "{\"a\":2,\"b\":1}"},
-      {"{\"a\":1,\"a\":2}", JsonKind::object, "{\"a\":2}"},
       {"{a:1}", JsonKind::string, "\"{a:1}\""},
       {"", JsonKind::string, "\"\""},
       {"   ", JsonKind::string, "\"   \""},
@@ -53,7 +43,6 @@ TEST(ParamsToJson, EachWordBecomesItsValueOrText) {
       {"NaN", JsonKind::string, "\"NaN\""},
       {"\"a\tb\"", JsonKind::string, "\"\\\"a\\tb\\\"\""},
       {"back\\slash", JsonKind::string, "\"back\\\\slash\""},
-      {std::string(127, '[') + std::string(127, ']'), JsonKind::array, std::string(127, '[') + std::string(127, ']')},
       {std::string(128, '[') + std::string(128, ']'), JsonKind::string,
        "\"" + std::string(128, '[') + std::string(128, ']') + "\""},
   };
