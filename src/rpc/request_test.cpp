@@ -6,7 +6,6 @@ namespace {
 
 TEST(RequestBody, MethodThenParamsWithoutOtherMembers) {
   EXPECT_EQ(make_request_body("getblockcount", {}), R"({"method":"getblockcount","params":[]})");
-  EXPECT_EQ(make_request_body("getblockcount", {}).size(), 38u);
   EXPECT_EQ(make_request_body("getblock", {JsonValue::string("00ab"), JsonValue::unsigned_integer(2)}),
             R"({"method":"getblock","params":["00ab",2]})");
   std::vector<JsonMember> members;
