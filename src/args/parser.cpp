@@ -58,7 +58,7 @@ class Reader {
 
   std::expected<Matches, ParseExit> run() {
     std::size_t pending = kNoArg;  // an option still waiting for its value
-    bool escaped = false;                // after "--" every word is positional
+    bool escaped = false;          // after "--" every word is positional
     for (std::size_t w = 1; w < words_.size(); ++w) {
       const NativeStringView word = words_[w];
       const bool option_like = !escaped && (is_escape(word) || is_long(word) || is_short_group(word));
