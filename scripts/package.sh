@@ -7,7 +7,9 @@
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-out=${1:-$root/out}
+# Absolute, as the compiler sees it: the compile flags below map it away.
+mkdir -p "${1:-$root/out}"
+out=$(cd "${1:-$root/out}" && pwd)
 
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
   need=""
