@@ -34,7 +34,7 @@ commit=$(git -C "$root" rev-parse HEAD)
 
 src=$out/source
 packages=$out/packages
-rm -rf "$src" "$out/build-linux" "$out/build-win64" "$out/msi-files" "$packages"
+rm -rf "$src" "$out/build-linux" "$out/build-win64" "$out/deb-tree" "$out/msi-files" "$packages"
 mkdir -p "$src" "$packages"
 git -C "$root" archive HEAD | tar -x -C "$src"
 
@@ -46,13 +46,26 @@ build() { # build dir, extra cmake arguments...
   cmake -S "$src" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWDMR_TESTS=OFF -DWDMR_BENCH=OFF \
     "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$src=. -ffile-prefix-map=$dir=." "$@" >/dev/null
   ninja -C "$dir" >/dev/null
-  (cd "$dir" && cpack -B "$packages" >/dev/null)
+  # CPack records the owner of each file: under fakeroot that is root, whoever builds.
+  (cd "$dir" && fakeroot cpack -B "$packages" >/dev/null)
 }
 build "$out/build-linux"
 # The linker would stamp the .exe with the time of the link (strip then stamps SOURCE_DATE_EPOCH).
 build "$out/build-win64" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp
 rm -rf "$packages/_CPack_Packages"
+
+# CPack adds the on-disk size of folders into Installed-Size, and that differs between file systems. The .deb
+# is remade by dpkg-deb with the size dpkg-gencontrol would give: each file in KiB rounded up, 1 for a folder.
+deb=$(echo "$packages"/*.deb)
+tree=$out/deb-tree
+rm -rf "$tree"
+dpkg-deb -R "$deb" "$tree"
+size=$(find "$tree" -mindepth 1 -path "$tree/DEBIAN" -prune -o -type f -printf '%s\n' -o -printf '1\n' |
+  awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }')
+sed -i "s/^Installed-Size: .*/Installed-Size: $size/" "$tree/DEBIAN/control"
+dpkg-deb --root-owner-group -Zgzip -b "$tree" "$deb" >/dev/null
+rm -rf "$tree"
 
 # The .exe must start on a bare Windows: it may import only DLLs that every Windows has.
 exe=$out/build-win64/wdmr-cli.exe
