@@ -59,7 +59,6 @@ rm -rf "$packages/_CPack_Packages"
 # is remade by dpkg-deb with the size dpkg-gencontrol would give: each file in KiB rounded up, 1 for a folder.
 deb=$(echo "$packages"/*.deb)
 tree=$out/deb-tree
-rm -rf "$tree"
 dpkg-deb -R "$deb" "$tree"
 size=$(find "$tree" -mindepth 1 -path "$tree/DEBIAN" -prune -o -type f -printf '%s\n' -o -printf '1\n' |
   awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }')
