@@ -31,7 +31,6 @@ set(CPACK_PACKAGE_CONTACT "The wdmr-cli developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Wendmoor node RPC client")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_PACKAGE_CHECKSUM SHA256)
 # Packages hold the cli component only: the development component (the stand-in node) stays out.
 set(CPACK_COMPONENTS_ALL cli)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the project and runs every test, one CMake preset (CMakePresets.json) a step: the Linux build
-# (build/), the Windows build under wine (build-win64/), an AddressSanitizer + UndefinedBehaviorSanitizer
-# build (build-asan/) and the fuzzers (build-fuzz/). Exits non-zero when any step fails; ends with one line
-# "N passed, N failed".
+# (build/), the Windows build under wine (build-win64/), the release packages built twice from HEAD and the
+# installer under wine (build-release/), an AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/)
+# and the fuzzers (build-fuzz/). Exits non-zero when any step fails; ends with one line "N passed, N failed".
 #
 # Environment: WDMR_FUZZ_SECONDS (default 30) is how long each fuzzer runs.
 set -uo pipefail
@@ -12,10 +12,11 @@ jobs=$(nproc)
 export WINEDEBUG=-all
 source scripts/ensure-packages.sh
 # Beyond the build: the Windows toolchain and wine, the real HTTP servers of the interop test, groff for the
-# manual page, clang 16 with its runtime for the fuzzers.
+# manual page, what scripts/package.sh uses (all here, as its two parallel runs must not both install),
+# clang 16 with its runtime for the fuzzers.
 # shellcheck disable=SC2206 # one word per package
 packages=($build_packages g++-mingw-w64-x86-64 wine wine64 nginx python3 nodejs groff-base
-          clang-16 libclang-rt-16-dev)
+          dpkg-dev fakeroot zip unzip git wixl msitools faketime clang-16 libclang-rt-16-dev)
 
 total_passed=0
 total_failed=0
@@ -65,6 +66,12 @@ step_windows() {
   run_ctest windows build-win64
 }
 
+# The packages of HEAD (uncommitted work is not in them): two builds give the same bytes, and the installer
+# installs, upgrades and uninstalls under wine.
+step_release() {
+  tests/release/reproducible.sh build-release && tests/release/msi_wine.sh build-release/a/packages
+}
+
 step_sanitizers() {
   configure_and_build sanitizers build-asan && run_ctest sanitizers build-asan
 }
@@ -86,7 +93,7 @@ run_step() {
 }
 
 ensure_packages "${packages[@]}" || exit 1
-for step in linux windows sanitizers fuzz; do run_step "$step"; done
+for step in linux windows release sanitizers fuzz; do run_step "$step"; done
 
 echo
 [ ${#failed_steps[@]} -eq 0 ] || echo "failed steps: ${failed_steps[*]}"
