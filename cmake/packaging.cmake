@@ -18,6 +18,13 @@ else()
     VERBATIM)
   add_custom_target(wdmr_man_page ALL DEPENDS ${WDMR_MAN_PAGE})
   install(FILES ${WDMR_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT cli)
+
+  # The shell completions, where bash-completion, zsh and fish look for them.
+  foreach(file IN LISTS WDMR_COMPLETION_FILES)
+    file(RELATIVE_PATH relative ${PROJECT_BINARY_DIR}/share ${file})
+    get_filename_component(folder ${relative} DIRECTORY)
+    install(FILES ${file} DESTINATION ${CMAKE_INSTALL_DATADIR}/${folder} COMPONENT cli)
+  endforeach()
 endif()
 
 if(NOT WIN32 AND NOT WDMR_SANITIZE)

@@ -11,9 +11,9 @@ jobs=$(nproc)
 export WINEDEBUG=-all
 source scripts/ensure-packages.sh
 # Beyond the build: the Windows toolchain and wine, the real HTTP servers of the interop test, groff for the
-# manual page, clang 16 with its runtime for the fuzzers.
+# manual page, the shells of the completion tests, clang 16 with its runtime for the fuzzers.
 packages=("${build_packages[@]}" g++-mingw-w64-x86-64 wine wine64 nginx python3 nodejs groff-base
-          clang-16 libclang-rt-16-dev)
+          bash-completion zsh fish clang-16 libclang-rt-16-dev)
 
 total_passed=0
 total_failed=0
