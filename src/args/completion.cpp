@@ -154,7 +154,9 @@ std::string fish_script(const Command& command) {
       if (!arg.possible_values.empty()) out += " -a " + fish_quoted(joined(arg.possible_values, " "));
       if (arg.value_hint == ValueHint::directory) out += " -a '(__fish_complete_directories)'";
     }
-    if (!arg.help.empty()) out += " -d " + fish_quoted(arg.help);
+    // fish shows a description beside each option; a value name says at least what follows.
+    const std::string& description = arg.help.empty() ? arg.value_name : arg.help;
+    if (!description.empty()) out += " -d " + fish_quoted(description);
     out += "\n";
   }
   return out;

@@ -22,8 +22,9 @@ int main(int argc, char** argv) {
   }
   // The table checks a network by name only later, so its names join the table here.
   args::Command command = command_table();
+  const auto networks = node::network_names();
   for (args::ArgDef& arg : command.args) {
-    if (arg.id == "network") arg.possible_values.assign(node::network_names().begin(), node::network_names().end());
+    if (arg.id == "network") arg.possible_values.assign(networks.begin(), networks.end());
   }
   return platform::write_std_stream(platform::StdStream::out, args::completion_script(command, chosen)) ? 0 : 1;
 }
