@@ -1,5 +1,6 @@
 # The one version of the program is project(VERSION) in the top-level CMakeLists.txt.
-# Code reads it from wdmr_version.h through the interface library wdmr_version; packages and the Windows version resource read PROJECT_VERSION.
+# Code reads it from wdmr_version.h through the interface library wdmr_version; the packages and the Windows
+# version resource read PROJECT_VERSION.
 set(WDMR_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${WDMR_GENERATED_DIR}/wdmr_version.h @ONLY)
 add_library(wdmr_version INTERFACE)

@@ -123,7 +123,9 @@ TEST(DefaultDataDir, ThisPlatformUsesItsOwnRules) {
     return std::nullopt;
   };
   std::optional<NativeString> expected;
-  if (platform::kPathStyle == PathStyle::posix) expected = platform::from_utf8("/home/ann/.local/share/Wendmoor/node/regtest");
+  if (platform::kPathStyle == PathStyle::posix) {
+    expected = platform::from_utf8("/home/ann/.local/share/Wendmoor/node/regtest");
+  }
   EXPECT_EQ(default_data_dir(Network::regtest, env), expected);
 }
 

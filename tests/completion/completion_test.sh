@@ -42,10 +42,11 @@ complete_bash() {
     # readline breaks words at "=" as well as at blanks.
     line=${1//=/ = }
     read -ra COMP_WORDS <<<"$line"
-    [[ $line == *" " ]] && COMP_WORDS+=("")
+    [[ $1 == *" " ]] && COMP_WORDS+=("")
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     COMP_LINE=$1 COMP_POINT=${#1}
-    $(complete -p wdmr-cli | sed -n "s/.*-F \([^ ]*\).*/\1/p") wdmr-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+    function=$(complete -p wdmr-cli | sed -n "s/.*-F \([^ ]*\).*/\1/p")
+    "$function" wdmr-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
     printf "%s\n" "${COMPREPLY[@]}"' bash "$1"
 }
 complete_zsh() { zsh -f "$here/zsh_complete.zsh" "$share/zsh/site-functions" "$1"; }
