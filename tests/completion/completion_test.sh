@@ -4,8 +4,8 @@
 # Usage: completion_test.sh bash|zsh|fish SHARE_DIR PROGRAM_DIR
 set -u
 shell=$1
-share=$2
-program_dir=$3
+share=$(realpath "$2")
+program_dir=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -45,8 +45,8 @@ complete_bash() {
     [[ $1 == *" " ]] && COMP_WORDS+=("")
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     COMP_LINE=$1 COMP_POINT=${#1}
-    function=$(complete -p wdmr-cli | sed -n "s/.*-F \([^ ]*\).*/\1/p")
-    "$function" wdmr-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+    completer=$(complete -p wdmr-cli | sed -n "s/.*-F \([^ ]*\).*/\1/p")
+    "$completer" wdmr-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
     printf "%s\n" "${COMPREPLY[@]}"' bash "$1"
 }
 complete_zsh() { zsh -f "$here/zsh_complete.zsh" "$share/zsh/site-functions" "$1"; }
