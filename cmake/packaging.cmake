@@ -18,6 +18,13 @@ else()
     VERBATIM)
   add_custom_target(wdmr_man_page ALL DEPENDS ${WDMR_MAN_PAGE})
   install(FILES ${WDMR_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT cli)
+
+  # The shell completions, where bash-completion, zsh and fish look for them.
+  foreach(file IN LISTS WDMR_COMPLETION_FILES)
+    file(RELATIVE_PATH relative ${PROJECT_BINARY_DIR}/share ${file})
+    get_filename_component(folder ${relative} DIRECTORY)
+    install(FILES ${file} DESTINATION ${CMAKE_INSTALL_DATADIR}/${folder} COMPONENT cli)
+  endforeach()
 endif()
 
 install(TARGETS wdmr-cli RUNTIME DESTINATION ${WDMR_INSTALL_BINDIR} COMPONENT cli)
@@ -26,9 +33,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
   DESTINATION ${WDMR_INSTALL_DOCDIR} COMPONENT cli)
 
 set(CPACK_PACKAGE_NAME wdmr-cli)
-set(CPACK_PACKAGE_VENDOR "The wdmr-cli developers")
-set(CPACK_PACKAGE_CONTACT "The wdmr-cli developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Wendmoor node RPC client")
+set(CPACK_PACKAGE_VENDOR ${WDMR_VENDOR})
+set(CPACK_PACKAGE_CONTACT ${WDMR_VENDOR})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${WDMR_SUMMARY})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # Packages hold the cli component only: the development component (the stand-in node) stays out.

@@ -1,6 +1,11 @@
 # The one version of the program is project(VERSION) in the top-level CMakeLists.txt.
-# Code reads it from wdmr_version.h through the interface library wdmr_version; packages read PROJECT_VERSION.
+# Code reads it from wdmr_version.h through the interface library wdmr_version; the packages and the Windows
+# version resource read PROJECT_VERSION.
 set(WDMR_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${WDMR_GENERATED_DIR}/wdmr_version.h @ONLY)
 add_library(wdmr_version INTERFACE)
 target_include_directories(wdmr_version INTERFACE ${WDMR_GENERATED_DIR})
+
+# Who makes the program and what it is, for the packages and the Windows version resource.
+set(WDMR_VENDOR "The wdmr-cli developers")
+set(WDMR_SUMMARY "Wendmoor node RPC client")

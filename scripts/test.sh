@@ -13,10 +13,11 @@ export WINEDEBUG=-all
 source scripts/ensure-packages.sh
 # Beyond the build: the Windows toolchain and wine, the real HTTP servers of the interop test, groff for the
 # manual page, what scripts/package.sh uses (all here, as its two parallel runs must not both install),
-# clang 16 with its runtime for the fuzzers.
+# the shells of the completion tests, clang 16 with its runtime for the fuzzers.
 # shellcheck disable=SC2206 # one word per package
 packages=($build_packages g++-mingw-w64-x86-64 wine wine64 nginx python3 nodejs groff-base
-          dpkg-dev fakeroot zip unzip git wixl msitools faketime clang-16 libclang-rt-16-dev)
+          dpkg-dev fakeroot zip unzip git wixl msitools faketime bash-completion zsh fish clang-16
+          libclang-rt-16-dev)
 
 total_passed=0
 total_failed=0

@@ -61,11 +61,13 @@ class NodeE2e : public testing::Test {
 
   std::string path(const std::string& name) const { return utf8(root_ / name); }
 
-  // Runs in an empty working directory of our own, with the given variables set or removed.
+  // Runs in an empty working directory of our own, with the given variables set or removed; the Linux
+  // build's later places (XDG_DATA_HOME, HOME) are removed so that these two alone decide.
   RunResult run(const std::vector<std::string>& args, std::optional<std::string> appdata,
                 std::optional<std::string> userprofile) const {
     RunOptions options;
-    options.env = {EnvChange{"APPDATA", std::move(appdata)}, EnvChange{"USERPROFILE", std::move(userprofile)}};
+    options.env = {EnvChange{"APPDATA", std::move(appdata)}, EnvChange{"USERPROFILE", std::move(userprofile)},
+                   EnvChange{"XDG_DATA_HOME", std::nullopt}, EnvChange{"HOME", std::nullopt}};
     options.cwd = root_ / "cwd";
     return run_cli(args, options);
   }

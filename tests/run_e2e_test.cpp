@@ -36,7 +36,8 @@ std::string malformed(const std::string& cause) {
 /// No usable base for the default data directory, whatever the machine has.
 RunOptions no_home() {
   RunOptions options;
-  options.env = {{"APPDATA", std::nullopt}, {"USERPROFILE", std::nullopt}};
+  options.env = {{"APPDATA", std::nullopt}, {"USERPROFILE", std::nullopt}, {"XDG_DATA_HOME", std::nullopt},
+                 {"HOME", std::nullopt}};
   return options;
 }
 

@@ -45,6 +45,12 @@ enum class ArgKind {
   positional_list,  ///< every remaining positional word
 };
 
+/// What shell completion offers for an option's value when it has no possible values.
+enum class ValueHint {
+  none,       ///< nothing
+  directory,  ///< the directories on the way
+};
+
 struct ArgDef {
   std::string id{};
   ArgKind kind{};
@@ -55,6 +61,8 @@ struct ArgDef {
   std::optional<std::string> default_value{};  ///< options only; run through `check` when the option is absent
   std::string help{};
   ValueCheck check{};  ///< options and positionals
+  std::vector<std::string> possible_values{};  ///< options only; offered by shell completion, plain words
+  ValueHint value_hint = ValueHint::none;      ///< options only; for completion without possible values
 };
 
 /// Options, flags and help switches: the arguments named by a dash.

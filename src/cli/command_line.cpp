@@ -4,8 +4,6 @@
 #include "args/parser.h"
 #include "args/value_checks.h"
 
-namespace {
-
 using args::ArgKind;
 
 // The argument record: one row per CliCommand field, in field order, then the help switch.
@@ -19,7 +17,7 @@ const args::Command& command_table() {
           {.id = "datadir", .kind = ArgKind::option, .long_name = "datadir", .value_name = "DATADIR",
            .help = "Data directory of the node to talk to. Defaults to the node's own default: this account's "
                    "application data folder (see wdmr-node --help)",
-           .check = args::non_empty_native()},
+           .check = args::non_empty_native(), .value_hint = args::ValueHint::directory},
           {.id = "rpc_port", .kind = ArgKind::option, .long_name = "rpc-port", .value_name = "RPC_PORT",
            .check = args::integer_in(0, 65535)},
           {.id = "snippet", .kind = ArgKind::flag, .long_name = "snippet",
@@ -32,8 +30,6 @@ const args::Command& command_table() {
       }};
   return table;
 }
-
-}  // namespace
 
 std::expected<CliCommand, CommandLineExit> parse_command_line(const std::vector<platform::NativeString>& words) {
   auto matches = args::parse(command_table(), words);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "args/command.h"
 #include "cli/exit_status.h"
 #include "platform/platform.h"
 
@@ -25,6 +26,9 @@ struct CommandLineExit {
   platform::StdStream stream;
   std::string text;
 };
+
+/// The program's argument table, which the parser, the help screen and the shell completions follow.
+const args::Command& command_table();
 
 /// Reads the process's words (the first names the program). Writes nothing: the caller prints an exit.
 std::expected<CliCommand, CommandLineExit> parse_command_line(const std::vector<platform::NativeString>& words);

@@ -1,6 +1,7 @@
 #include "node/data_dir.h"
 
-#include <string>
+#include <array>
+#include <span>
 
 #include "node/path_rules.h"
 
@@ -9,24 +10,57 @@ namespace node {
 namespace {
 
 using platform::NativeString;
+using platform::PathStyle;
 
-bool usable(const std::optional<NativeString>& value) {
-  return value && is_usable_base<platform::NativeChar>(platform::kPathStyle, *value);
+// Every component joined here is ASCII, so widening each byte is its UTF-16 form.
+template <class Char>
+std::basic_string<Char> joined(PathStyle style, std::basic_string<Char> path,
+                               std::span<const std::string_view> components) {
+  for (std::string_view component : components) {
+    path = join_path<Char>(style, path, std::basic_string<Char>(component.begin(), component.end()));
+  }
+  return path;
 }
 
-std::optional<NativeString> data_dir_base(const EnvLookup& env) {
-  if (auto appdata = env("APPDATA"); usable(appdata)) return *appdata;
-  // No third source: an unusable USERPROFILE ends the search.
-  if (auto profile = env("USERPROFILE"); usable(profile)) return join_native(*profile, {"AppData", "Roaming"});
-  return std::nullopt;
-}
+// Each source in turn: a variable and the components that lead from its value to the base.
+struct BaseSource {
+  std::string_view variable;
+  std::span<const std::string_view> components;
+  bool posix_only;
+};
+
+constexpr std::string_view kRoaming[] = {"AppData", "Roaming"};
+constexpr std::string_view kLocalShare[] = {".local", "share"};
+
+// The Windows places come first on every system, so both builds find a node the same way; the XDG
+// places give a Linux account, which sets neither, a default of its own.
+constexpr BaseSource kBaseSources[] = {
+    {"APPDATA", {}, false},
+    {"USERPROFILE", kRoaming, false},
+    {"XDG_DATA_HOME", {}, true},
+    {"HOME", kLocalShare, true},
+};
 
 }  // namespace
 
+template <class Char>
+std::optional<std::basic_string<Char>> default_data_dir(PathStyle style, Network network,
+                                                        const EnvLookupOf<Char>& env) {
+  for (const BaseSource& source : kBaseSources) {
+    if (source.posix_only && style != PathStyle::posix) continue;
+    auto value = env(source.variable);
+    if (!value || !is_usable_base<Char>(style, *value)) continue;
+    const std::array<std::string_view, 3> below_base = {"Wendmoor", "node", network_name(network)};
+    return joined(style, joined(style, *value, source.components), below_base);
+  }
+  return std::nullopt;
+}
+
+template std::optional<std::string> default_data_dir<char>(PathStyle, Network, const EnvLookupOf<char>&);
+template std::optional<std::wstring> default_data_dir<wchar_t>(PathStyle, Network, const EnvLookupOf<wchar_t>&);
+
 std::optional<NativeString> default_data_dir(Network network, const EnvLookup& env) {
-  std::optional<NativeString> base = data_dir_base(env);
-  if (!base) return std::nullopt;
-  return join_native(*base, {"Wendmoor", "node", network_name(network)});
+  return default_data_dir<platform::NativeChar>(platform::kPathStyle, network, env);
 }
 
 std::optional<NativeString> default_data_dir(Network network) { return default_data_dir(network, platform::get_env); }

@@ -4,6 +4,7 @@
 #include <expected>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "cli/cli_error.h"
@@ -13,10 +14,18 @@
 namespace node {
 
 /// An environment variable's value by name; nullopt when unset.
-using EnvLookup = std::function<std::optional<platform::NativeString>(std::string_view name)>;
+template <class Char>
+using EnvLookupOf = std::function<std::optional<std::basic_string<Char>>(std::string_view name)>;
+using EnvLookup = EnvLookupOf<platform::NativeChar>;
 
-/// APPDATA when usable, else USERPROFILE + AppData + Roaming when usable, then Wendmoor, node and the
-/// network's name; nullopt when neither variable gives a usable base.
+/// The default data directory by the given path rules: the first usable base of APPDATA,
+/// USERPROFILE + AppData + Roaming and, by POSIX rules only, XDG_DATA_HOME and HOME + .local + share;
+/// then Wendmoor, node and the network's name. nullopt when no variable gives a usable base.
+/// Instantiated for char and wchar_t.
+template <class Char>
+std::optional<std::basic_string<Char>> default_data_dir(platform::PathStyle style, Network network,
+                                                        const EnvLookupOf<Char>& env);
+/// This platform's default data directory.
 std::optional<platform::NativeString> default_data_dir(Network network, const EnvLookup& env);
 /// The same, from the process environment.
 std::optional<platform::NativeString> default_data_dir(Network network);

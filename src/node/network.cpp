@@ -24,6 +24,8 @@ std::expected<Network, CliError> parse_network(std::string_view text) {
 
 std::string_view network_name(Network network) { return kNames[index_of(network)]; }
 
+std::span<const std::string_view> network_names() { return kNames; }
+
 std::uint16_t default_rpc_port(Network network) { return kProfiles[index_of(network)].default_rpc_port; }
 
 std::uint16_t effective_rpc_port(Network network, std::optional<std::uint16_t> rpc_port) {

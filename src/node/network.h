@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "cli/cli_error.h"
@@ -22,6 +23,8 @@ struct NetworkProfile {
 std::expected<Network, CliError> parse_network(std::string_view text);
 /// The seven-letter name: a path component of the data directory and the text parse_network accepts.
 std::string_view network_name(Network network);
+/// Every network's name, in declaration order.
+std::span<const std::string_view> network_names();
 std::uint16_t default_rpc_port(Network network);
 /// The --rpc-port value whenever it was given, otherwise the network's default.
 std::uint16_t effective_rpc_port(Network network, std::optional<std::uint16_t> rpc_port);
