@@ -50,7 +50,3 @@ std::expected<void, platform::OsError> flush_stdout() {
 }
 
 void write_stderr(std::string_view text) { (void)platform::write_std_stream(platform::StdStream::err, text); }
-
-void report_stdout_failure(const platform::OsError& error) {
-  write_stderr("failed printing to stdout: " + error.describe() + "\n");
-}

@@ -14,6 +14,3 @@ void write_stdout(std::string_view text);
 std::expected<void, platform::OsError> flush_stdout();
 /// Writes UTF-8 text to standard error, ignoring failures.
 void write_stderr(std::string_view text);
-
-/// The internal-fault message for a failed write to standard output, written to standard error.
-void report_stdout_failure(const platform::OsError& error);

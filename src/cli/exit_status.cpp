@@ -1,6 +1,7 @@
 #include "cli/exit_status.h"
 
 #include "cli/console.h"
+#include "cli/report.h"
 
 ExitStatus finish(ExitStatus status) {
   if (auto flushed = flush_stdout(); !flushed) {

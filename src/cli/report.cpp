@@ -50,3 +50,7 @@ std::string report_text(const CliError& error) {
 }
 
 void report_error(const CliError& error) { write_stderr(report_text(error)); }
+
+void report_stdout_failure(const platform::OsError& error) {
+  write_stderr("failed printing to stdout: " + error.describe() + "\n");
+}

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "args/completion.h"
-#include "cli/command_line.h"
+#include "bin/cli/command_line.h"
 #include "node/network.h"
 #include "platform/platform.h"
 

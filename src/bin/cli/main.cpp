@@ -2,7 +2,7 @@
 
 #include "bin/cli/run.h"
 #include "cli/cli_error.h"
-#include "cli/command_line.h"
+#include "bin/cli/command_line.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
 #include "cli/report.h"

@@ -4,7 +4,7 @@
 #include <expected>
 
 #include "cli/cli_error.h"
-#include "cli/command_line.h"
+#include "bin/cli/command_line.h"
 
 /// Locates the node, makes the call and writes its output to standard output; the first failure ends it.
 std::expected<void, CliError> run(const CliCommand& command);

@@ -1,4 +1,4 @@
-#include "cli/command_line.h"
+#include "bin/cli/command_line.h"
 
 #include "args/command.h"
 #include "args/parser.h"
