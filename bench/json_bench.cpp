@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "json/json_reader.h"
-#include "json/json_writer.h"
+#include "json/reader.h"
+#include "json/writer.h"
 #include "json_docs.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "json/json_reader.h"
-#include "json/json_writer.h"
+#include "json/reader.h"
+#include "json/writer.h"
 #include "json_docs.h"
 
 int main(int argc, char** argv) {

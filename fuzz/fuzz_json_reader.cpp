@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "json/json_number_text.h"
-#include "json/json_reader.h"
-#include "json/json_writer.h"
+#include "json/number_text.h"
+#include "json/reader.h"
+#include "json/writer.h"
 
 namespace {
 

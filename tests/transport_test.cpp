@@ -5,7 +5,7 @@
 
 #include <future>
 
-#include "json/json_value.h"
+#include "json/value.h"
 #include "platform/socket.h"
 #include "rpc/request.h"
 #include "support/e2e.h"

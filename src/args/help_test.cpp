@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "args/test_tables.h"
+#include "args/testing.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "args/help.h"
-#include "args/test_tables.h"
+#include "args/testing.h"
 
 namespace {
 

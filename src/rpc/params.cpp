@@ -1,6 +1,6 @@
 #include "rpc/params.h"
 
-#include "json/json_reader.h"
+#include "json/reader.h"
 
 std::vector<JsonValue> params_to_json(const std::vector<std::string>& words) {
   std::vector<JsonValue> values;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "json/json_value.h"
+#include "json/value.h"
 
 /// One value per word, in order. Cannot fail; every value owns its text.
 std::vector<JsonValue> params_to_json(const std::vector<std::string>& words);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "json/json_writer.h"
+#include "json/writer.h"
 
 namespace {
 

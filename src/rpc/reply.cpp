@@ -1,7 +1,7 @@
 #include "rpc/reply.h"
 
-#include "json/json_reader.h"
-#include "json/json_writer.h"
+#include "json/reader.h"
+#include "json/writer.h"
 
 std::expected<RpcReply, CliError> parse_reply(std::string_view text) {
   auto document = read_json(text);

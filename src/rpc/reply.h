@@ -7,7 +7,7 @@
 
 #include "cli/cli_error.h"
 #include "cli/console.h"
-#include "json/json_document.h"
+#include "json/document.h"
 
 /// The document read from the whole reply text; it borrows from that text, so keep the text alive.
 using RpcReply = JsonDocument;

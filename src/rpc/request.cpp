@@ -1,7 +1,7 @@
 #include "rpc/request.h"
 
 #include "http/client.h"
-#include "json/json_writer.h"
+#include "json/writer.h"
 #include "wdmr_version.h"
 
 namespace {

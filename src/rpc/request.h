@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/cli_error.h"
-#include "json/json_value.h"
+#include "json/value.h"
 #include "rpc/node_endpoint.h"
 
 /// {"method":...,"params":[...]} as compact JSON text.

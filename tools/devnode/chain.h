@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "json/json_value.h"
+#include "json/value.h"
 
 inline constexpr std::uint64_t kTipHeight = 120;
 

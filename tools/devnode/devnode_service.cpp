@@ -3,8 +3,8 @@
 #include <span>
 
 #include "chain.h"
-#include "json/json_reader.h"
-#include "json/json_writer.h"
+#include "json/reader.h"
+#include "json/writer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "http_request.h"
-#include "json/json_value.h"
+#include "json/value.h"
 
 /// A method call the node turns down: the HTTP status, the JSON-RPC code and the message.
 struct MethodFailure {

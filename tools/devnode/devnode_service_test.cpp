@@ -5,7 +5,7 @@
 #include <string>
 
 #include "chain.h"
-#include "json/json_reader.h"
+#include "json/reader.h"
 
 namespace {
 

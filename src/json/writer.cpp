@@ -1,4 +1,4 @@
-#include "json/json_writer.h"
+#include "json/writer.h"
 
 #include <cstring>
 #include <functional>
@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "json/json_number_text.h"
-#include "json/json_scan.h"
+#include "json/number_text.h"
+#include "json/scan.h"
 
 namespace {
 

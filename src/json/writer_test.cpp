@@ -1,4 +1,4 @@
-#include "json/json_writer.h"
+#include "json/writer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "json/json_reader.h"
-#include "json/json_test_print.h"
+#include "json/reader.h"
+#include "json/test_print.h"
 
 namespace {
 

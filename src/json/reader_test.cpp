@@ -1,4 +1,4 @@
-#include "json/json_reader.h"
+#include "json/reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "json/json_test_print.h"
-#include "json/json_writer.h"
+#include "json/test_print.h"
+#include "json/writer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "json/json_value.h"
-#include "json/json_writer.h"
+#include "json/value.h"
+#include "json/writer.h"
 
 inline void PrintTo(const JsonValue& value, std::ostream* os) { *os << write_json(value); }

@@ -1,4 +1,4 @@
-#include "json/json_number_text.h"
+#include "json/number_text.h"
 
 #include <charconv>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "json/json_value.h"
+#include "json/value.h"
 
 struct JsonValueAccess {
   /// The bits of a JsonValue without its ownership semantics: what the reader keeps on its stacks.

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "json/json_value.h"
+#include "json/value.h"
 
 std::string write_json(const JsonValue& value);
 std::string write_json_pretty(const JsonValue& value);

@@ -5,8 +5,8 @@
 #include <expected>
 #include <string_view>
 
-#include "json/json_document.h"
-#include "json/json_rejection.h"
+#include "json/document.h"
+#include "json/rejection.h"
 
 /// The document borrows from `text`: keep the text alive as long as the document.
 std::expected<JsonDocument, JsonRejection> read_json(std::string_view text);

@@ -1,4 +1,4 @@
-#include "json/json_rejection.h"
+#include "json/rejection.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "json/json_value.h"
+#include "json/value.h"
 
 #include <bit>
 #include <cstring>
 #include <new>
 #include <utility>
 
-#include "json/json_internal.h"
+#include "json/internal.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "json/json_reader.h"
-#include "json/json_writer.h"
+#include "json/reader.h"
+#include "json/writer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "json/json_reader.h"
+#include "json/reader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "json/json_internal.h"
-#include "json/json_powers.h"
-#include "json/json_scan.h"
+#include "json/internal.h"
+#include "json/powers.h"
+#include "json/scan.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "json/json_value.h"
+#include "json/value.h"
 
 class JsonDocument {
  public:
