@@ -57,22 +57,22 @@ void measure(const char* name, const std::string& text) {
     const std::size_t before = g_live.load();
     g_peak = before;
     const auto start = Clock::now();
-    auto doc = read_json(text);
+    auto doc = json::read_json(text);
     reads.push_back(seconds_since(start));
     if (!doc) {
-      std::printf("%s: rejected: %s\n", name, rejection_text(doc.error(), text).c_str());
+      std::printf("%s: rejected: %s\n", name, json::rejection_text(doc.error(), text).c_str());
       std::exit(1);
     }
     peak = g_peak.load() - before;
     kept = g_live.load() - before;
   }
 
-  auto doc = read_json(text);
+  auto doc = json::read_json(text);
   std::vector<double> writes;
   std::size_t out_size = 0;
   for (int i = 0; i < kRuns; ++i) {
     const auto start = Clock::now();
-    std::string out = write_json_pretty(doc->root());
+    std::string out = json::write_json_pretty(doc->root());
     writes.push_back(seconds_since(start));
     out_size = out.size();
   }
@@ -82,7 +82,7 @@ void measure(const char* name, const std::string& text) {
   for (int i = 0; i < kRuns; ++i) {
     std::size_t streamed = 0;
     const auto start = Clock::now();
-    write_json_pretty(doc->root(), [&streamed](std::string_view piece) { streamed += piece.size(); });
+    json::write_json_pretty(doc->root(), [&streamed](std::string_view piece) { streamed += piece.size(); });
     streams.push_back(seconds_since(start));
     if (streamed != out_size) std::exit(1);
   }

@@ -14,13 +14,13 @@ int main(int argc, char** argv) {
   const bool whole = argc > 1 && std::string_view(argv[1]) == "string";
   const std::string text = json_docs::verbose_block(10 * 1024 * 1024);
   const auto start = std::chrono::steady_clock::now();
-  auto doc = read_json(text);
+  auto doc = json::read_json(text);
   if (!doc) return 1;
   std::size_t out_size = 0;
   if (whole) {
-    out_size = write_json_pretty(doc->root()).size();
+    out_size = json::write_json_pretty(doc->root()).size();
   } else {
-    write_json_pretty(doc->root(), [&out_size](std::string_view piece) { out_size += piece.size(); });
+    json::write_json_pretty(doc->root(), [&out_size](std::string_view piece) { out_size += piece.size(); });
   }
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   std::printf("cold read + indented write (%s) of %zu bytes (%zu out): %.2f ms\n", whole ? "one string" : "in pieces",

@@ -21,26 +21,26 @@
 namespace {
 
 bool shortest_digits_round_trip(double x) {
-  char text[json_number_text::kMaxLength];
-  char* end = json_number_text::write_double(text, x);
+  char text[json::detail::kMaxLength];
+  char* end = json::detail::write_double(text, x);
   double back = 0;
   if (std::from_chars(text, end, back).ec != std::errc()) return false;
   return std::bit_cast<std::uint64_t>(back) == std::bit_cast<std::uint64_t>(x);
 }
 
 // Depth is bounded by the reader's nesting budget, so recursion is safe here.
-bool same(const JsonValue& a, const JsonValue& b) {
+bool same(const json::JsonValue& a, const json::JsonValue& b) {
   if (a.kind() != b.kind()) return false;
   switch (a.kind()) {
-    case JsonKind::floating:
+    case json::JsonKind::floating:
       return a == b || shortest_digits_round_trip(a.as_double());
-    case JsonKind::array:
+    case json::JsonKind::array:
       if (a.items().size() != b.items().size()) return false;
       for (std::size_t i = 0; i < a.items().size(); ++i) {
         if (!same(a.items()[i], b.items()[i])) return false;
       }
       return true;
-    case JsonKind::object:
+    case json::JsonKind::object:
       if (a.members().size() != b.members().size()) return false;
       for (std::size_t i = 0; i < a.members().size(); ++i) {
         if (a.members()[i].key() != b.members()[i].key() || !same(a.members()[i].value(), b.members()[i].value()))
@@ -52,10 +52,10 @@ bool same(const JsonValue& a, const JsonValue& b) {
   }
 }
 
-void round_trip(const JsonValue& value, const std::string& text, const char* form) {
-  auto again = read_json(text);
+void round_trip(const json::JsonValue& value, const std::string& text, const char* form) {
+  auto again = json::read_json(text);
   if (!again) {
-    std::fprintf(stderr, "%s form rejected: %s\n%s\n", form, rejection_text(again.error(), text).c_str(), text.c_str());
+    std::fprintf(stderr, "%s form rejected: %s\n%s\n", form, json::rejection_text(again.error(), text).c_str(), text.c_str());
     std::abort();
   }
   if (!same(value, again->root())) {
@@ -68,17 +68,17 @@ void round_trip(const JsonValue& value, const std::string& text, const char* for
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  auto doc = read_json(text);
+  auto doc = json::read_json(text);
   if (!doc) {
     if (doc.error().position > size) std::abort();
-    (void)rejection_text(doc.error(), text);
+    (void)json::rejection_text(doc.error(), text);
     return 0;
   }
-  round_trip(doc->root(), write_json(doc->root()), "compact");
-  const std::string pretty = write_json_pretty(doc->root());
+  round_trip(doc->root(), json::write_json(doc->root()), "compact");
+  const std::string pretty = json::write_json_pretty(doc->root());
   round_trip(doc->root(), pretty, "indented");
   std::string pieces;
-  write_json_pretty(doc->root(), [&pieces](std::string_view piece) { pieces.append(piece); });
+  json::write_json_pretty(doc->root(), [&pieces](std::string_view piece) { pieces.append(piece); });
   if (pieces != pretty) std::abort();
   return 0;
 }

@@ -59,7 +59,7 @@ TEST(Transport, GetblockcountBytesOnTheWire) {
 TEST(Transport, ParamsAndByteCountedLength) {
   auto node = start_node({ok("{}")});
   ASSERT_TRUE(node);
-  ASSERT_TRUE(call_node("getblock", {JsonValue::string("00ab"), JsonValue::unsigned_integer(2)}, {node->port(), "T"}));
+  ASSERT_TRUE(call_node("getblock", {json::JsonValue::string("00ab"), json::JsonValue::unsigned_integer(2)}, {node->port(), "T"}));
   ASSERT_TRUE(call_node("m\"\xc3\xa9", {}, {node->port(), ""}));
   auto requests = node->requests();
   ASSERT_EQ(requests.size(), 2u);

@@ -13,6 +13,8 @@
 #include "json/reader.h"
 #include "json/writer.h"
 
+namespace json {
+
 namespace {
 
 const std::filesystem::path kSuite = WDMR_JSON_SUITE_DIR;
@@ -104,3 +106,5 @@ TEST(JsonConformance, TestSuite) {
 }
 
 }  // namespace
+
+}  // namespace json

@@ -10,6 +10,8 @@
 
 #include "json/value.h"
 
+namespace json {
+
 class JsonDocument {
  public:
   JsonDocument() = default;
@@ -23,3 +25,5 @@ class JsonDocument {
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   JsonValue root_;  ///< borrows from blocks_ and the text
 };
+
+}  // namespace json

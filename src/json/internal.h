@@ -10,6 +10,8 @@
 
 #include "json/value.h"
 
+namespace json {
+
 struct JsonValueAccess {
   /// The bits of a JsonValue without its ownership semantics: what the reader keeps on its stacks.
   struct Slot {
@@ -67,3 +69,5 @@ std::size_t sort_unique_members(Member* m, std::size_t n, KeyOf key_of) {
   }
   return out;
 }
+
+}  // namespace json

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace json_number_text {
+namespace json::detail {
 
 char* write_unsigned(char* out, std::uint64_t value) noexcept {
   return std::to_chars(out, out + kMaxLength, value).ptr;
@@ -68,4 +68,4 @@ char* write_double(char* out, double value) noexcept {
   return out;
 }
 
-}  // namespace json_number_text
+}  // namespace json::detail

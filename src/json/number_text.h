@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace json_number_text {
+namespace json::detail {
 
 /// Room enough for any number this module writes.
 inline constexpr std::size_t kMaxLength = 32;
@@ -16,4 +16,4 @@ char* write_signed(char* out, std::int64_t value) noexcept;
 /// "0.0", "-0.0", "1000.0", "1.5", "0.00001", "1e+16", "5e-324"; "null" when not finite.
 char* write_double(char* out, double value) noexcept;
 
-}  // namespace json_number_text
+}  // namespace json::detail

@@ -12,6 +12,8 @@
 #include "json/powers.h"
 #include "json/scan.h"
 
+namespace json {
+
 namespace {
 
 using Access = JsonValueAccess;
@@ -233,7 +235,7 @@ class JsonReader {
   // Just past the opening quote. Without escapes the string is a view of the text.
   bool read_string(JsonSlot& v) {
     const char* start = p_;
-    const char* q = json_scan::find_special(p_, end_);
+    const char* q = detail::find_special(p_, end_);
     if (q == end_) return fail_eof(R::eof_string);
     if (*q == '"') {
       v = Access::string_slot(start, static_cast<std::size_t>(q - start));
@@ -247,7 +249,7 @@ class JsonReader {
       if (c == '"') break;
       if (c != '\\') return fail_at(R::control_character, p_);
       if (!read_escape()) return false;
-      q = json_scan::find_special(p_, end_);
+      q = detail::find_special(p_, end_);
       if (q == end_) return fail_eof(R::eof_string);
       scratch_.append(p_, q);
       p_ = q;
@@ -495,3 +497,5 @@ std::expected<JsonDocument, JsonRejection> read_json(std::string_view text) {
   if (!reader.run()) return std::unexpected(reader.rejection());
   return doc;
 }
+
+}  // namespace json

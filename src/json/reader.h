@@ -8,5 +8,9 @@
 #include "json/document.h"
 #include "json/rejection.h"
 
+namespace json {
+
 /// The document borrows from `text`: keep the text alive as long as the document.
 std::expected<JsonDocument, JsonRejection> read_json(std::string_view text);
+
+}  // namespace json

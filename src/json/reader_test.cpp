@@ -9,6 +9,8 @@
 #include "json/test_print.h"
 #include "json/writer.h"
 
+namespace json {
+
 namespace {
 
 std::string rejected(std::string_view text) {
@@ -277,3 +279,5 @@ TEST(JsonReader, CopiesOutliveTheDocumentAndItsText) {
 }
 
 }  // namespace
+
+}  // namespace json

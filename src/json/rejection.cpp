@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace json {
+
 namespace {
 
 // "EOF while parsing a value", "expected `:`", ...
@@ -45,3 +47,5 @@ std::string rejection_text(const JsonRejection& rejection, std::string_view text
   out += std::to_string(column);
   return out;
 }
+
+}  // namespace json

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace json {
+
 enum class JsonRejectReason : std::uint8_t {
   eof_value,
   eof_list,
@@ -39,3 +41,5 @@ struct JsonRejection {
 /// "{reason} at line {} column {}": line counts line feeds before the position, column is the
 /// 1-based byte column (0 when the position is just past a line feed).
 std::string rejection_text(const JsonRejection& rejection, std::string_view text);
+
+}  // namespace json

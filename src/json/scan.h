@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace json_scan {
+namespace json::detail {
 
 /// The first byte in [p, end) that is '"', '\\' or below 0x20; end when there is none.
 inline const char* find_special(const char* p, const char* end) noexcept {
@@ -50,4 +50,4 @@ inline const char* find_special(const char* p, const char* end) noexcept {
   return end;
 }
 
-}  // namespace json_scan
+}  // namespace json::detail

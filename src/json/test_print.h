@@ -6,4 +6,8 @@
 #include "json/value.h"
 #include "json/writer.h"
 
+namespace json {
+
 inline void PrintTo(const JsonValue& value, std::ostream* os) { *os << write_json(value); }
+
+}  // namespace json

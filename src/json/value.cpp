@@ -7,6 +7,8 @@
 
 #include "json/internal.h"
 
+namespace json {
+
 namespace {
 
 constinit const JsonValue kNull{};
@@ -254,3 +256,5 @@ bool operator==(const JsonValue& a, const JsonValue& b) {
   }
   return true;
 }
+
+}  // namespace json

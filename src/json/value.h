@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace json {
+
 enum class JsonKind : std::uint8_t {
   null,
   boolean,
@@ -124,3 +126,5 @@ inline std::span<const JsonMember> JsonValue::members() const noexcept {
 /// Identical values: same kind and representation, equal text, doubles bit for bit
 /// (so -0.0 differs from 0.0, 1 from 1.0), members and items pairwise identical.
 bool operator==(const JsonValue& a, const JsonValue& b);
+
+}  // namespace json

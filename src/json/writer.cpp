@@ -9,6 +9,8 @@
 #include "json/number_text.h"
 #include "json/scan.h"
 
+namespace json {
+
 namespace {
 
 // Visits the tree in text order with an explicit stack, so depth is bounded only by memory.
@@ -65,7 +67,7 @@ struct SizeBound {
   void separator(bool, std::size_t depth) { total += 1 + (Pretty ? 1 + 2 * depth : 0); }
   void key(std::string_view k) { total += string_bound(k) + (Pretty ? 2 : 1); }
   void scalar(const JsonValue& v) {
-    total += v.is_string() ? string_bound(v.as_string()) : json_number_text::kMaxLength;
+    total += v.is_string() ? string_bound(v.as_string()) : detail::kMaxLength;
   }
   static std::size_t string_bound(std::string_view s) { return 2 + 6 * s.size(); }
 };
@@ -170,13 +172,13 @@ struct TextSink {
         }
         break;
       case JsonKind::unsigned_integer:
-        out = json_number_text::write_unsigned(out, v.as_unsigned());
+        out = detail::write_unsigned(out, v.as_unsigned());
         break;
       case JsonKind::signed_integer:
-        out = json_number_text::write_signed(out, v.as_signed());
+        out = detail::write_signed(out, v.as_signed());
         break;
       case JsonKind::floating:
-        out = json_number_text::write_double(out, v.as_double());
+        out = detail::write_double(out, v.as_double());
         break;
       case JsonKind::string:
         break;
@@ -207,7 +209,7 @@ struct TextSink {
     const char* p = s.data();
     const char* end = p + s.size();
     for (;;) {
-      const char* q = json_scan::find_special(p, end);
+      const char* q = detail::find_special(p, end);
       std::memcpy(out, p, static_cast<std::size_t>(q - p));
       out += q - p;
       if (q == end) break;
@@ -259,3 +261,5 @@ void write_json_pretty(const JsonValue& value, const std::function<void(std::str
   walk(value, text);
   if (text.out != chunks->buffer) sink(std::string_view(chunks->buffer, static_cast<std::size_t>(text.out - chunks->buffer)));
 }
+
+}  // namespace json

@@ -8,8 +8,12 @@
 
 #include "json/value.h"
 
+namespace json {
+
 std::string write_json(const JsonValue& value);
 std::string write_json_pretty(const JsonValue& value);
 /// The indented text handed to `sink` piece by piece as it is written, so that it never lies whole in
 /// memory; every piece ends on a whole UTF-8 character.
 void write_json_pretty(const JsonValue& value, const std::function<void(std::string_view)>& sink);
+
+}  // namespace json

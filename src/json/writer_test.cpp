@@ -11,6 +11,8 @@
 #include "json/reader.h"
 #include "json/test_print.h"
 
+namespace json {
+
 namespace {
 
 TEST(JsonWriter, DoubleLayout) {
@@ -182,3 +184,5 @@ TEST(JsonValue, EqualityIsExact) {
 }
 
 }  // namespace
+
+}  // namespace json

@@ -2,13 +2,13 @@
 
 #include "json/reader.h"
 
-std::vector<JsonValue> params_to_json(const std::vector<std::string>& words) {
-  std::vector<JsonValue> values;
+std::vector<json::JsonValue> params_to_json(const std::vector<std::string>& words) {
+  std::vector<json::JsonValue> values;
   values.reserve(words.size());
   for (const std::string& word : words) {
-    auto doc = read_json(word);
+    auto doc = json::read_json(word);
     // The copy owns its text: the document borrows from the word.
-    values.push_back(doc ? JsonValue(doc->root()) : JsonValue::string(word));
+    values.push_back(doc ? json::JsonValue(doc->root()) : json::JsonValue::string(word));
   }
   return values;
 }

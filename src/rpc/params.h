@@ -8,4 +8,4 @@
 #include "json/value.h"
 
 /// One value per word, in order. Cannot fail; every value owns its text.
-std::vector<JsonValue> params_to_json(const std::vector<std::string>& words);
+std::vector<json::JsonValue> params_to_json(const std::vector<std::string>& words);

@@ -4,28 +4,28 @@
 #include "json/writer.h"
 
 std::expected<RpcReply, CliError> parse_reply(std::string_view text) {
-  auto document = read_json(text);
+  auto document = json::read_json(text);
   if (!document) {
-    return std::unexpected(CliError::over("node sent a malformed reply", rejection_text(document.error(), text)));
+    return std::unexpected(CliError::over("node sent a malformed reply", json::rejection_text(document.error(), text)));
   }
   return std::move(*document);
 }
 
 std::expected<void, CliError> handle_reply(const RpcReply& reply, bool snippet, const OutputSink& out) {
-  const JsonValue& error = reply.root().member("error");
+  const json::JsonValue& error = reply.root().member("error");
   if (!error.is_null()) {
-    const JsonValue& message = error.member("message");
+    const json::JsonValue& message = error.member("message");
     return std::unexpected(CliError(message.is_string() ? std::string(message.as_string()) : "unknown error"));
   }
-  const JsonValue& result = reply.root().member("result");
+  const json::JsonValue& result = reply.root().member("result");
   if (snippet) {
-    const JsonValue& text = result.member("rust_snippet");
+    const json::JsonValue& text = result.member("rust_snippet");
     if (!text.is_string()) return std::unexpected(CliError("--snippet works only with getreleasecheckpoint"));
     out(text.as_string());
     return {};
   }
   // Written as it is made: a result of megabytes never lies whole in memory.
-  write_json_pretty(result, out);
+  json::write_json_pretty(result, out);
   out("\n");
   return {};
 }

@@ -10,7 +10,7 @@
 #include "json/document.h"
 
 /// The document read from the whole reply text; it borrows from that text, so keep the text alive.
-using RpcReply = JsonDocument;
+using RpcReply = json::JsonDocument;
 
 /// Reads the text exactly as received (no trimming, a byte-order mark is not skipped).
 std::expected<RpcReply, CliError> parse_reply(std::string_view text);

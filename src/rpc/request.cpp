@@ -11,11 +11,11 @@ constexpr std::string_view kUserAgent = "wdmr-http/" WDMR_VERSION;
 
 }  // namespace
 
-std::string make_request_body(std::string_view method, const std::vector<JsonValue>& params) {
-  std::vector<JsonMember> members;
-  members.emplace_back("method", JsonValue::string(method));
-  members.emplace_back("params", JsonValue::array(params));
-  return write_json(JsonValue::object(std::move(members)));
+std::string make_request_body(std::string_view method, const std::vector<json::JsonValue>& params) {
+  std::vector<json::JsonMember> members;
+  members.emplace_back("method", json::JsonValue::string(method));
+  members.emplace_back("params", json::JsonValue::array(params));
+  return json::write_json(json::JsonValue::object(std::move(members)));
 }
 
 std::expected<std::string, CliError> send_rpc(const NodeEndpoint& endpoint, std::string_view body) {
@@ -30,7 +30,7 @@ std::expected<std::string, CliError> send_rpc(const NodeEndpoint& endpoint, std:
   return std::move(*text);
 }
 
-std::expected<std::string, CliError> call_node(std::string_view method, const std::vector<JsonValue>& params,
+std::expected<std::string, CliError> call_node(std::string_view method, const std::vector<json::JsonValue>& params,
                                                const NodeEndpoint& endpoint) {
   return send_rpc(endpoint, make_request_body(method, params));
 }

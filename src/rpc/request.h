@@ -11,12 +11,12 @@
 #include "rpc/node_endpoint.h"
 
 /// {"method":...,"params":[...]} as compact JSON text.
-std::string make_request_body(std::string_view method, const std::vector<JsonValue>& params);
+std::string make_request_body(std::string_view method, const std::vector<json::JsonValue>& params);
 
 /// POSTs the body to http://127.0.0.1:{port}/ with the bearer token and returns the reply body as text,
 /// whatever the HTTP status.
 std::expected<std::string, CliError> send_rpc(const NodeEndpoint& endpoint, std::string_view body);
 
 /// send_rpc of make_request_body.
-std::expected<std::string, CliError> call_node(std::string_view method, const std::vector<JsonValue>& params,
+std::expected<std::string, CliError> call_node(std::string_view method, const std::vector<json::JsonValue>& params,
                                                const NodeEndpoint& endpoint);

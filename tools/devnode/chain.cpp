@@ -30,8 +30,8 @@ std::string hex_id(Domain domain, std::uint64_t a, std::uint64_t b, std::size_t 
   return hex;
 }
 
-JsonValue text(std::string_view s) { return JsonValue::string(s); }
-JsonValue number(std::uint64_t n) { return JsonValue::unsigned_integer(n); }
+json::JsonValue text(std::string_view s) { return json::JsonValue::string(s); }
+json::JsonValue number(std::uint64_t n) { return json::JsonValue::unsigned_integer(n); }
 
 constexpr std::uint64_t kGenesisTime = 1700000000;
 constexpr std::uint64_t kBulkTransactions = 8200;
@@ -41,17 +41,17 @@ std::uint64_t transaction_count(std::uint64_t height, BlockDetail detail) {
 }
 
 /// An amount in coins with eight decimals, as nodes print them.
-JsonValue amount(std::uint64_t height, std::uint64_t tx, std::uint64_t n) {
+json::JsonValue amount(std::uint64_t height, std::uint64_t tx, std::uint64_t n) {
   std::uint64_t units = mix(height * 1000003 + tx * 7919 + n) % 5000000000;
-  return JsonValue::floating(static_cast<double>(units) / 1e8);
+  return json::JsonValue::floating(static_cast<double>(units) / 1e8);
 }
 
-JsonValue output_json(std::uint64_t height, std::uint64_t tx, std::uint64_t n) {
+json::JsonValue output_json(std::uint64_t height, std::uint64_t tx, std::uint64_t n) {
   std::string key = hex_id(Domain::key, height * 1000003 + tx, n, 20);
-  return JsonValue::object({
+  return json::JsonValue::object({
       {"value", amount(height, tx, n)},
       {"n", number(n)},
-      {"scriptPubKey", JsonValue::object({
+      {"scriptPubKey", json::JsonValue::object({
                            {"asm", text("0 " + key)},
                            {"desc", text("addr(wdrt1q" + key.substr(0, 32) + ")#" + key.substr(32, 8))},
                            {"hex", text("0014" + key)},
@@ -61,18 +61,18 @@ JsonValue output_json(std::uint64_t height, std::uint64_t tx, std::uint64_t n) {
   });
 }
 
-JsonValue input_json(std::uint64_t height, std::uint64_t tx) {
+json::JsonValue input_json(std::uint64_t height, std::uint64_t tx) {
   if (tx == 0) {
-    return JsonValue::object({
+    return json::JsonValue::object({
         {"coinbase", text("01" + hex_id(Domain::transaction, height, 0, 2) + "0101")},
         {"sequence", number(4294967295)},
     });
   }
-  return JsonValue::object({
+  return json::JsonValue::object({
       {"txid", text(hex_id(Domain::transaction, height > 0 ? height - 1 : height, tx + 1000))},
       {"vout", number(tx % 2)},
-      {"scriptSig", JsonValue::object({{"asm", text("")}, {"hex", text("")}})},
-      {"txinwitness", JsonValue::array({
+      {"scriptSig", json::JsonValue::object({{"asm", text("")}, {"hex", text("")}})},
+      {"txinwitness", json::JsonValue::array({
                           text(hex_id(Domain::signature, height * 1000003 + tx, 0, 71) + "01"),
                           text("02" + hex_id(Domain::key, height * 1000003 + tx, 99, 32)),
                       })},
@@ -80,11 +80,11 @@ JsonValue input_json(std::uint64_t height, std::uint64_t tx) {
   });
 }
 
-JsonValue transaction_json(std::uint64_t height, std::uint64_t tx) {
+json::JsonValue transaction_json(std::uint64_t height, std::uint64_t tx) {
   std::string id = hex_id(Domain::transaction, height, tx);
-  std::vector<JsonValue> outputs;
+  std::vector<json::JsonValue> outputs;
   for (std::uint64_t n = 0; n < 2; ++n) outputs.push_back(output_json(height, tx, n));
-  std::vector<JsonMember> members = {
+  std::vector<json::JsonMember> members = {
       {"txid", text(id)},
       {"hash", text(tx == 0 ? id : hex_id(Domain::transaction, height, tx + 500000))},
       {"version", number(2)},
@@ -92,11 +92,11 @@ JsonValue transaction_json(std::uint64_t height, std::uint64_t tx) {
       {"vsize", number(141)},
       {"weight", number(tx == 0 ? 564 : 561)},
       {"locktime", number(tx == 0 ? 0 : height)},
-      {"vin", JsonValue::array({input_json(height, tx)})},
-      {"vout", JsonValue::array(std::move(outputs))},
+      {"vin", json::JsonValue::array({input_json(height, tx)})},
+      {"vout", json::JsonValue::array(std::move(outputs))},
   };
-  if (tx != 0) members.emplace_back("fee", JsonValue::floating(0.0000141));
-  return JsonValue::object(std::move(members));
+  if (tx != 0) members.emplace_back("fee", json::JsonValue::floating(0.0000141));
+  return json::JsonValue::object(std::move(members));
 }
 
 }  // namespace
@@ -110,15 +110,15 @@ std::optional<std::uint64_t> block_height(std::string_view hash) {
   return std::nullopt;
 }
 
-JsonValue block_json(std::uint64_t height, BlockDetail detail) {
+json::JsonValue block_json(std::uint64_t height, BlockDetail detail) {
   std::uint64_t count = transaction_count(height, detail);
-  std::vector<JsonValue> transactions;
+  std::vector<json::JsonValue> transactions;
   transactions.reserve(count);
   for (std::uint64_t tx = 0; tx < count; ++tx) {
     transactions.push_back(detail == BlockDetail::txids ? text(hex_id(Domain::transaction, height, tx))
                                                         : transaction_json(height, tx));
   }
-  std::vector<JsonMember> members = {
+  std::vector<json::JsonMember> members = {
       {"hash", text(block_hash(height))},
       {"confirmations", number(kTipHeight - height + 1)},
       {"height", number(height)},
@@ -129,26 +129,26 @@ JsonValue block_json(std::uint64_t height, BlockDetail detail) {
       {"mediantime", number(kGenesisTime + (height > 5 ? height - 5 : 0) * 600)},
       {"nonce", number(mix(height) % 4294967296)},
       {"bits", text("207fffff")},
-      {"difficulty", JsonValue::floating(4.656542373906925e-10)},
+      {"difficulty", json::JsonValue::floating(4.656542373906925e-10)},
       {"chainwork", text(hex_id(Domain::merkle, height, 0xc4a1))},
       {"nTx", number(count)},
       {"size", number(80 + count * 222)},
       {"strippedsize", number(80 + count * 141)},
       {"weight", number(320 + count * 561)},
-      {"tx", JsonValue::array(std::move(transactions))},
+      {"tx", json::JsonValue::array(std::move(transactions))},
   };
   if (height > 0) members.emplace_back("previousblockhash", text(block_hash(height - 1)));
   if (height < kTipHeight) members.emplace_back("nextblockhash", text(block_hash(height + 1)));
-  return JsonValue::object(std::move(members));
+  return json::JsonValue::object(std::move(members));
 }
 
-JsonValue release_checkpoint_json() {
+json::JsonValue release_checkpoint_json() {
   std::string hash = block_hash(kTipHeight);
   std::string chainwork = hex_id(Domain::merkle, kTipHeight, 0xc4a1);
   std::string time = std::to_string(kGenesisTime + kTipHeight * 600);
   std::string snippet = "ReleaseCheckpoint {\n    height: " + std::to_string(kTipHeight) + ",\n    hash: \"" + hash +
                         "\",\n    chain_work: \"" + chainwork + "\",\n    time: " + time + ",\n}";
-  return JsonValue::object({
+  return json::JsonValue::object({
       {"height", number(kTipHeight)},
       {"hash", text(hash)},
       {"chainwork", text(chainwork)},

@@ -22,7 +22,7 @@ enum class BlockDetail {
   transactions,  ///< each transaction in full
   bulk,          ///< in full, with enough transactions for a reply of about 9.5 MB
 };
-JsonValue block_json(std::uint64_t height, BlockDetail detail);
+json::JsonValue block_json(std::uint64_t height, BlockDetail detail);
 
 /// The tip as a release checkpoint, its `rust_snippet` ready to paste into a checkpoint table.
-JsonValue release_checkpoint_json();
+json::JsonValue release_checkpoint_json();

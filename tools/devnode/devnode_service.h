@@ -34,7 +34,7 @@ class DevnodeService {
  private:
   RpcAnswer error(int status, std::int64_t code, std::string_view message);
   RpcAnswer failure(const MethodFailure& failure);
-  RpcAnswer get_block(std::span<const JsonValue> params);
+  RpcAnswer get_block(std::span<const json::JsonValue> params);
 
   std::string token_;
   std::string body_;

@@ -16,7 +16,7 @@ class DevnodeServiceTest : public testing::Test {
   }
   /// The answer's body, checked to be JSON, as text.
   std::string body_of(const RpcAnswer& answer) {
-    EXPECT_TRUE(read_json(answer.body).has_value()) << answer.body;
+    EXPECT_TRUE(json::read_json(answer.body).has_value()) << answer.body;
     return std::string(answer.body);
   }
 
@@ -45,7 +45,7 @@ TEST_F(DevnodeServiceTest, TurnsDownRequestsThatAreNotCalls) {
                          Row{R"({"method":"echo","params":{}})", 400}}) {
     RpcAnswer answer = call(row.body);
     EXPECT_EQ(answer.status, row.status) << row.body;
-    EXPECT_TRUE(read_json(answer.body).value().root().member("error").is_object()) << row.body;
+    EXPECT_TRUE(json::read_json(answer.body).value().root().member("error").is_object()) << row.body;
   }
   EXPECT_EQ(service_.answer(HttpRequest{"GET", "/", "Bearer s3cret", ""}).status, 405);
   EXPECT_EQ(body_of(service_.reject("bad Content-Length")),
@@ -91,8 +91,8 @@ TEST_F(DevnodeServiceTest, BlocksAreTheSameByHeightOrHashAndLinked) {
   DevnodeService other("other");
   EXPECT_EQ(by_height, body_of(other.answer({"POST", "/", "Bearer other", R"({"method":"getblock","params":[5]})"})));
 
-  auto block = read_json(by_height).value();
-  const JsonValue& result = block.root().member("result");
+  auto block = json::read_json(by_height).value();
+  const json::JsonValue& result = block.root().member("result");
   EXPECT_EQ(result.member("hash").as_string(), block_hash(5));
   EXPECT_EQ(result.member("previousblockhash").as_string(), block_hash(4));
   EXPECT_EQ(result.member("nextblockhash").as_string(), block_hash(6));
@@ -100,7 +100,7 @@ TEST_F(DevnodeServiceTest, BlocksAreTheSameByHeightOrHashAndLinked) {
   EXPECT_TRUE(result.member("tx").items()[0].is_object());
 
   std::string ids_text = body_of(call(R"({"method":"getblock","params":[5,1]})"));
-  auto ids = read_json(ids_text).value();
+  auto ids = json::read_json(ids_text).value();
   EXPECT_EQ(ids.root().member("result").member("tx").items()[0].as_string(),
             result.member("tx").items()[0].member("txid").as_string());
 }
@@ -117,8 +117,8 @@ TEST_F(DevnodeServiceTest, BulkBlockFitsUnderTheClientsBodyLimit) {
 
 TEST_F(DevnodeServiceTest, ReleaseCheckpointCarriesASnippet) {
   std::string text = body_of(call(R"({"method":"getreleasecheckpoint","params":[]})"));
-  auto reply = read_json(text).value();
-  const JsonValue& snippet = reply.root().member("result").member("rust_snippet");
+  auto reply = json::read_json(text).value();
+  const json::JsonValue& snippet = reply.root().member("result").member("rust_snippet");
   ASSERT_TRUE(snippet.is_string());
   EXPECT_NE(snippet.as_string().find(block_hash(kTipHeight)), std::string_view::npos);
 }

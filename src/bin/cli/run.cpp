@@ -16,7 +16,7 @@ std::expected<void, CliError> run(const CliCommand& command) {
   auto token = node::read_cookie_token(*data_dir, command.datadir.has_value(), *network);
   if (!token) return std::unexpected(std::move(token.error()));
   NodeEndpoint endpoint{node::effective_rpc_port(*network, command.rpc_port), std::move(*token)};
-  std::vector<JsonValue> params = params_to_json(command.params);
+  std::vector<json::JsonValue> params = params_to_json(command.params);
   // The reply text outlives the document read from it: the document borrows its strings.
   auto reply_text = call_node(command.method, params, endpoint);
   if (!reply_text) return std::unexpected(std::move(reply_text.error()));
