@@ -38,7 +38,7 @@ std::string prefix(std::uint16_t port) {
 }
 
 // The message of a failed call, which must stand alone.
-std::string failure_of(const std::expected<std::string, CliError>& result) {
+std::string failure_of(const std::expected<std::string, cli::CliError>& result) {
   if (result) return "(no failure; body " + *result + ")";
   EXPECT_TRUE(result.error().causes.empty());
   return result.error().message;

@@ -2,6 +2,8 @@
 
 #include "platform/platform.h"
 
+namespace cli {
+
 namespace {
 
 bool g_capture_backtrace = false;
@@ -30,3 +32,5 @@ CliError CliError::over(std::string message, std::string failure_text,
 CliError CliError::from_failure(std::string failure_text, std::vector<std::string> failure_causes) {
   return CliError(std::move(failure_text), std::move(failure_causes));
 }
+
+}  // namespace cli

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace cli {
+
 struct CliError {
   std::string message;
   std::vector<std::string> causes;
@@ -26,3 +28,5 @@ struct CliError {
 /// Reads the environment's switch once, at start: errors made afterwards capture a stack trace when
 /// WDMR_BACKTRACE is "1" or "full".
 void read_backtrace_switch();
+
+}  // namespace cli

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+namespace cli {
+
 namespace {
 
 // Small writes gather here; a text too large for the room left goes out on its own, uncopied.
@@ -50,3 +52,5 @@ std::expected<void, platform::OsError> flush_stdout() {
 }
 
 void write_stderr(std::string_view text) { (void)platform::write_std_stream(platform::StdStream::err, text); }
+
+}  // namespace cli

@@ -7,6 +7,8 @@
 
 #include "platform/platform.h"
 
+namespace cli {
+
 /// Queues UTF-8 text for standard output. Once a write has failed, nothing more reaches standard output and
 /// the failure waits for flush_stdout.
 void write_stdout(std::string_view text);
@@ -14,3 +16,5 @@ void write_stdout(std::string_view text);
 std::expected<void, platform::OsError> flush_stdout();
 /// Writes UTF-8 text to standard error, ignoring failures.
 void write_stderr(std::string_view text);
+
+}  // namespace cli

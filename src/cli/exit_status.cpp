@@ -3,6 +3,8 @@
 #include "cli/console.h"
 #include "cli/report.h"
 
+namespace cli {
+
 ExitStatus finish(ExitStatus status) {
   if (auto flushed = flush_stdout(); !flushed) {
     report_stdout_failure(flushed.error());
@@ -10,3 +12,5 @@ ExitStatus finish(ExitStatus status) {
   }
   return status;
 }
+
+}  // namespace cli

@@ -1,6 +1,8 @@
 #pragma once
 // The statuses wdmr-cli and the dev node end with, and the last write before either ends.
 
+namespace cli {
+
 enum class ExitStatus {
   success = 0,          ///< also after help
   failure = 1,          ///< the run failed; the report is on standard error
@@ -10,3 +12,5 @@ enum class ExitStatus {
 
 /// Writes out standard output. A failure there is reported on standard error and overrides `status`.
 ExitStatus finish(ExitStatus status);
+
+}  // namespace cli

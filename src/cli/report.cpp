@@ -5,6 +5,8 @@
 
 #include "cli/console.h"
 
+namespace cli {
+
 namespace {
 
 /// Appends `text` with every line after its first preceded by `indent`.
@@ -54,3 +56,5 @@ void report_error(const CliError& error) { write_stderr(report_text(error)); }
 void report_stdout_failure(const platform::OsError& error) {
   write_stderr("failed printing to stdout: " + error.describe() + "\n");
 }
+
+}  // namespace cli

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace cli {
+
 namespace {
 
 CliError with(std::string message, std::vector<std::string> causes, std::optional<std::string> trace = {}) {
@@ -51,3 +53,5 @@ TEST(ReportText, LaysOutMessageCausesAndTrace) {
 }
 
 }  // namespace
+
+}  // namespace cli

@@ -14,7 +14,7 @@ namespace node {
 /// The trimmed UTF-8 content of `.cookie` in the data directory (possibly empty). On failure the message
 /// names the cookie path and, unless the directory came from --datadir, points at `data/<network>` in the
 /// working directory when a cookie is there; the read failure is the cause.
-std::expected<std::string, CliError> read_cookie_token(const platform::NativeString& data_dir,
+std::expected<std::string, cli::CliError> read_cookie_token(const platform::NativeString& data_dir,
                                                        bool from_datadir_option, Network network);
 
 }  // namespace node

@@ -65,11 +65,11 @@ std::optional<NativeString> default_data_dir(Network network, const EnvLookup& e
 
 std::optional<NativeString> default_data_dir(Network network) { return default_data_dir(network, platform::get_env); }
 
-std::expected<NativeString, CliError> resolve_data_dir(const std::optional<NativeString>& datadir, Network network) {
+std::expected<NativeString, cli::CliError> resolve_data_dir(const std::optional<NativeString>& datadir, Network network) {
   if (datadir) return *datadir;
   if (auto found = default_data_dir(network)) return *found;
   return std::unexpected(
-      CliError("no home or application data folder for this account; give the node's with --datadir"));
+      cli::CliError("no home or application data folder for this account; give the node's with --datadir"));
 }
 
 }  // namespace node

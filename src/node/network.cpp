@@ -15,11 +15,11 @@ constexpr std::size_t index_of(Network network) { return static_cast<std::size_t
 
 }  // namespace
 
-std::expected<Network, CliError> parse_network(std::string_view text) {
+std::expected<Network, cli::CliError> parse_network(std::string_view text) {
   for (std::size_t i = 0; i < kNames.size(); ++i) {
     if (text == kNames[i]) return static_cast<Network>(i);
   }
-  return std::unexpected(CliError("unknown network `" + std::string(text) + "`"));
+  return std::unexpected(cli::CliError("unknown network `" + std::string(text) + "`"));
 }
 
 std::string_view network_name(Network network) { return kNames[index_of(network)]; }

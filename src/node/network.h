@@ -20,7 +20,7 @@ struct NetworkProfile {
 };
 
 /// The network named exactly by the text (no case folding, no trimming), or "unknown network `{text}`".
-std::expected<Network, CliError> parse_network(std::string_view text);
+std::expected<Network, cli::CliError> parse_network(std::string_view text);
 /// The seven-letter name: a path component of the data directory and the text parse_network accepts.
 std::string_view network_name(Network network);
 /// Every network's name, in declaration order.

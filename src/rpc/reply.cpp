@@ -3,24 +3,24 @@
 #include "json/reader.h"
 #include "json/writer.h"
 
-std::expected<RpcReply, CliError> parse_reply(std::string_view text) {
+std::expected<RpcReply, cli::CliError> parse_reply(std::string_view text) {
   auto document = json::read_json(text);
   if (!document) {
-    return std::unexpected(CliError::over("node sent a malformed reply", json::rejection_text(document.error(), text)));
+    return std::unexpected(cli::CliError::over("node sent a malformed reply", json::rejection_text(document.error(), text)));
   }
   return std::move(*document);
 }
 
-std::expected<void, CliError> handle_reply(const RpcReply& reply, bool snippet, const OutputSink& out) {
+std::expected<void, cli::CliError> handle_reply(const RpcReply& reply, bool snippet, const OutputSink& out) {
   const json::JsonValue& error = reply.root().member("error");
   if (!error.is_null()) {
     const json::JsonValue& message = error.member("message");
-    return std::unexpected(CliError(message.is_string() ? std::string(message.as_string()) : "unknown error"));
+    return std::unexpected(cli::CliError(message.is_string() ? std::string(message.as_string()) : "unknown error"));
   }
   const json::JsonValue& result = reply.root().member("result");
   if (snippet) {
     const json::JsonValue& text = result.member("rust_snippet");
-    if (!text.is_string()) return std::unexpected(CliError("--snippet works only with getreleasecheckpoint"));
+    if (!text.is_string()) return std::unexpected(cli::CliError("--snippet works only with getreleasecheckpoint"));
     out(text.as_string());
     return {};
   }

@@ -13,11 +13,11 @@
 using RpcReply = json::JsonDocument;
 
 /// Reads the text exactly as received (no trimming, a byte-order mark is not skipped).
-std::expected<RpcReply, CliError> parse_reply(std::string_view text);
+std::expected<RpcReply, cli::CliError> parse_reply(std::string_view text);
 
 /// Where the output goes, piece by piece.
 using OutputSink = std::function<void(std::string_view)>;
 
 /// Writes the indented result and a line feed, or with `snippet` the result's `rust_snippet` text as it
 /// stands; a non-null `error` fails first, and then nothing is written.
-std::expected<void, CliError> handle_reply(const RpcReply& reply, bool snippet, const OutputSink& out = write_stdout);
+std::expected<void, cli::CliError> handle_reply(const RpcReply& reply, bool snippet, const OutputSink& out = cli::write_stdout);

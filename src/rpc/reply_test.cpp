@@ -22,7 +22,7 @@ void check(const ReplyCase& row) {
   SCOPED_TRACE("body: " + row.body + (row.snippet ? " (snippet)" : ""));
   auto reply = parse_reply(row.body);
   std::string written;
-  std::expected<void, CliError> outcome =
+  std::expected<void, cli::CliError> outcome =
       reply ? handle_reply(*reply, row.snippet, [&written](std::string_view piece) { written += piece; })
             : std::unexpected(reply.error());
   if (row.output) {

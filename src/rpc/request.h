@@ -15,8 +15,8 @@ std::string make_request_body(std::string_view method, const std::vector<json::J
 
 /// POSTs the body to http://127.0.0.1:{port}/ with the bearer token and returns the reply body as text,
 /// whatever the HTTP status.
-std::expected<std::string, CliError> send_rpc(const NodeEndpoint& endpoint, std::string_view body);
+std::expected<std::string, cli::CliError> send_rpc(const NodeEndpoint& endpoint, std::string_view body);
 
 /// send_rpc of make_request_body.
-std::expected<std::string, CliError> call_node(std::string_view method, const std::vector<json::JsonValue>& params,
+std::expected<std::string, cli::CliError> call_node(std::string_view method, const std::vector<json::JsonValue>& params,
                                                const NodeEndpoint& endpoint);

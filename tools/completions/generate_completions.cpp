@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   // The table checks a network by name only later, so its names join the table here.
-  args::Command command = command_table();
+  args::Command command = cli::command_table();
   const auto networks = node::network_names();
   for (args::ArgDef& arg : command.args) {
     if (arg.id == "network") arg.possible_values.assign(networks.begin(), networks.end());

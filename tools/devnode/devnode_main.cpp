@@ -23,9 +23,9 @@ platform::NativeString g_cookie_path;
 
 void remove_cookie() { platform::remove_file(g_cookie_path); }
 
-ExitStatus fail(std::string_view message) {
-  write_stderr("wdmr-devnode: " + std::string(message) + "\n");
-  return ExitStatus::failure;
+cli::ExitStatus fail(std::string_view message) {
+  cli::write_stderr("wdmr-devnode: " + std::string(message) + "\n");
+  return cli::ExitStatus::failure;
 }
 
 std::expected<std::string, platform::OsError> fresh_token() {
@@ -59,15 +59,15 @@ bool serve(platform::TcpStream& client, DevnodeService& service) {
   return answer.stop;
 }
 
-ExitStatus run_devnode(int argc, char** argv) {
+cli::ExitStatus run_devnode(int argc, char** argv) {
   auto options = parse_devnode_options(platform::command_line_words(argc, argv));
   if (!options) {
     if (options.error().kind == args::ParseExit::Kind::help) {
-      write_stdout(options.error().text);
-      return ExitStatus::success;
+      cli::write_stdout(options.error().text);
+      return cli::ExitStatus::success;
     }
-    write_stderr(options.error().text);
-    return ExitStatus::usage;
+    cli::write_stderr(options.error().text);
+    return cli::ExitStatus::usage;
   }
 
   auto network = node::parse_network(options->network);
@@ -93,7 +93,7 @@ ExitStatus run_devnode(int argc, char** argv) {
   if (auto written = platform::write_private_file(g_cookie_path, *token); !written) {
     return fail("cannot write " + shown_cookie + ": " + written.error().describe());
   }
-  write_stderr("listening on 127.0.0.1:" + std::to_string(listener->port()) + ", cookie " + shown_cookie + "\n");
+  cli::write_stderr("listening on 127.0.0.1:" + std::to_string(listener->port()) + ", cookie " + shown_cookie + "\n");
 
   DevnodeService service(std::move(*token));
   for (bool stop = false; !stop;) {
@@ -102,13 +102,13 @@ ExitStatus run_devnode(int argc, char** argv) {
     stop = serve(*client, service);
   }
   remove_cookie();
-  write_stderr("stopped\n");
-  return ExitStatus::success;
+  cli::write_stderr("stopped\n");
+  return cli::ExitStatus::success;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::init_process();
-  return static_cast<int>(finish(run_devnode(argc, argv)));
+  return static_cast<int>(cli::finish(run_devnode(argc, argv)));
 }

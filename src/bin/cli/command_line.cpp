@@ -4,6 +4,8 @@
 #include "args/parser.h"
 #include "args/value_checks.h"
 
+namespace cli {
+
 using args::ArgKind;
 
 // The argument record: one row per CliCommand field, in field order, then the help switch.
@@ -50,3 +52,5 @@ std::expected<CliCommand, CommandLineExit> parse_command_line(const std::vector<
   command.params = matches->values<std::string>("params");
   return command;
 }
+
+}  // namespace cli

@@ -11,6 +11,8 @@
 #include "cli/exit_status.h"
 #include "platform/platform.h"
 
+namespace cli {
+
 struct CliCommand {
   std::string network = "regtest";
   std::optional<platform::NativeString> datadir;
@@ -32,3 +34,5 @@ const args::Command& command_table();
 
 /// Reads the process's words (the first names the program). Writes nothing: the caller prints an exit.
 std::expected<CliCommand, CommandLineExit> parse_command_line(const std::vector<platform::NativeString>& words);
+
+}  // namespace cli

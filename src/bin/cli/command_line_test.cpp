@@ -4,6 +4,8 @@
 
 #include "args/testing.h"
 
+namespace cli {
+
 namespace {
 
 using args::testing::not_unicode;
@@ -237,3 +239,5 @@ TEST(CommandLine, ProgramNameFromTheFirstWord) {
 }
 
 }  // namespace
+
+}  // namespace cli

@@ -10,28 +10,28 @@
 
 namespace {
 
-ExitStatus run_program(int argc, char** argv) {
-  auto command = parse_command_line(platform::command_line_words(argc, argv));
+cli::ExitStatus run_program(int argc, char** argv) {
+  auto command = cli::parse_command_line(platform::command_line_words(argc, argv));
   if (!command) {
-    const CommandLineExit& exit = command.error();
+    const cli::CommandLineExit& exit = command.error();
     if (exit.stream == platform::StdStream::out) {
-      write_stdout(exit.text);
+      cli::write_stdout(exit.text);
     } else {
-      write_stderr(exit.text);
+      cli::write_stderr(exit.text);
     }
     return exit.status;
   }
-  if (auto ran = run(*command); !ran) {
-    report_error(ran.error());
-    return ExitStatus::failure;
+  if (auto ran = cli::run(*command); !ran) {
+    cli::report_error(ran.error());
+    return cli::ExitStatus::failure;
   }
-  return ExitStatus::success;
+  return cli::ExitStatus::success;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::init_process();
-  read_backtrace_switch();
-  return static_cast<int>(finish(run_program(argc, argv)));
+  cli::read_backtrace_switch();
+  return static_cast<int>(cli::finish(run_program(argc, argv)));
 }

@@ -8,6 +8,8 @@
 #include "rpc/reply.h"
 #include "rpc/request.h"
 
+namespace cli {
+
 std::expected<void, CliError> run(const CliCommand& command) {
   auto network = node::parse_network(command.network);
   if (!network) return std::unexpected(std::move(network.error()));
@@ -24,3 +26,5 @@ std::expected<void, CliError> run(const CliCommand& command) {
   if (!reply) return std::unexpected(std::move(reply.error()));
   return handle_reply(*reply, command.snippet);
 }
+
+}  // namespace cli
