@@ -47,7 +47,7 @@ std::string failure_of(const std::expected<std::string, cli::CliError>& result) 
 TEST(Transport, GetblockcountBytesOnTheWire) {
   auto node = start_node({ok(R"({"result":120,"error":null})")});
   ASSERT_TRUE(node);
-  auto reply = call_node("getblockcount", {}, NodeEndpoint{node->port(), "T"});
+  auto reply = rpc::call_node("getblockcount", {}, rpc::NodeEndpoint{node->port(), "T"});
   ASSERT_TRUE(reply) << reply.error().message;
   EXPECT_EQ(*reply, R"({"result":120,"error":null})");
   ASSERT_EQ(node->requests().size(), 1u);
@@ -59,8 +59,8 @@ TEST(Transport, GetblockcountBytesOnTheWire) {
 TEST(Transport, ParamsAndByteCountedLength) {
   auto node = start_node({ok("{}")});
   ASSERT_TRUE(node);
-  ASSERT_TRUE(call_node("getblock", {json::JsonValue::string("00ab"), json::JsonValue::unsigned_integer(2)}, {node->port(), "T"}));
-  ASSERT_TRUE(call_node("m\"\xc3\xa9", {}, {node->port(), ""}));
+  ASSERT_TRUE(rpc::call_node("getblock", {json::JsonValue::string("00ab"), json::JsonValue::unsigned_integer(2)}, {node->port(), "T"}));
+  ASSERT_TRUE(rpc::call_node("m\"\xc3\xa9", {}, {node->port(), ""}));
   auto requests = node->requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_TRUE(requests[0].ends_with("Content-Length: 41\r\n\r\n" R"({"method":"getblock","params":["00ab",2]})"));
@@ -73,10 +73,10 @@ TEST(Transport, ParamsAndByteCountedLength) {
 TEST(Transport, PortEightyHostHasNoPort) {
   auto node = FakeNode::start({ok("{}")}, 80);
   if (!node) GTEST_SKIP() << node.error();
-  ASSERT_TRUE(send_rpc({80, "T"}, "{}"));
+  ASSERT_TRUE(rpc::send_rpc({80, "T"}, "{}"));
   EXPECT_TRUE((*node)->requests().at(0).starts_with("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent"));
   (*node)->stop();
-  EXPECT_TRUE(failure_of(send_rpc({80, "T"}, "{}"))
+  EXPECT_TRUE(failure_of(rpc::send_rpc({80, "T"}, "{}"))
                   .starts_with("could not reach the node on port 80: http://127.0.0.1/: Connection Failed: Connect error: "));
 }
 
@@ -84,7 +84,7 @@ TEST(Transport, TokenOutsideVisibleAsciiFailsBeforeConnecting) {
   auto node = start_node({ok("{}")});
   ASSERT_TRUE(node);
   for (std::string token : {"\xef\xbb\xbfsecret", "sec\nret", "sec\rret", "s\xc3\xa9" "cret"}) {
-    std::string text = failure_of(send_rpc({node->port(), token}, "{}"));
+    std::string text = failure_of(rpc::send_rpc({node->port(), token}, "{}"));
     EXPECT_EQ(text, "could not reach the node on port " + std::to_string(node->port()) +
                         ": Bad Header: invalid header 'Authorization'");
     EXPECT_EQ(text.find("secret"), std::string::npos);
@@ -99,7 +99,7 @@ TEST(Transport, RefusedConnectionShowsTheSystemText) {
     ASSERT_TRUE(listener);
     port = listener->port();
   }
-  std::string text = failure_of(send_rpc({port, "T"}, "{}"));
+  std::string text = failure_of(rpc::send_rpc({port, "T"}, "{}"));
   std::string expected = prefix(port) + "Connection Failed: Connect error: ";
   EXPECT_TRUE(text.starts_with(expected)) << text;
   EXPECT_GT(text.size(), expected.size() + 12) << text;
@@ -112,10 +112,10 @@ TEST(Transport, StatusRepliesAreHandedOn) {
                           {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n"},
                           {"HTTP/1.0 200 OK\r\n\r\n\xff" "until close"}});
   ASSERT_TRUE(node);
-  EXPECT_EQ(send_rpc({node->port(), "T"}, "{}").value_or("failed"), "{\"error\":{\"code\":-1}}\n");
-  EXPECT_EQ(send_rpc({node->port(), "T"}, "{}").value_or("failed"), "");
-  EXPECT_EQ(send_rpc({node->port(), "T"}, "{}").value_or("failed"), "abcde");
-  EXPECT_EQ(send_rpc({node->port(), "T"}, "{}").value_or("failed"), "\xef\xbf\xbduntil close");
+  EXPECT_EQ(rpc::send_rpc({node->port(), "T"}, "{}").value_or("failed"), "{\"error\":{\"code\":-1}}\n");
+  EXPECT_EQ(rpc::send_rpc({node->port(), "T"}, "{}").value_or("failed"), "");
+  EXPECT_EQ(rpc::send_rpc({node->port(), "T"}, "{}").value_or("failed"), "abcde");
+  EXPECT_EQ(rpc::send_rpc({node->port(), "T"}, "{}").value_or("failed"), "\xef\xbf\xbduntil close");
 }
 
 TEST(Transport, BrokenRepliesFailWithTheirTexts) {
@@ -126,20 +126,20 @@ TEST(Transport, BrokenRepliesFailWithTheirTexts) {
                           {"HTTP/1.1 OK\r\n\r\n"}});
   ASSERT_TRUE(node);
   std::string at = prefix(node->port());
-  const NodeEndpoint endpoint{node->port(), "T"};
-  EXPECT_EQ(failure_of(send_rpc(endpoint, "{}")),
+  const rpc::NodeEndpoint endpoint{node->port(), "T"};
+  EXPECT_EQ(failure_of(rpc::send_rpc(endpoint, "{}")),
             at + "Network Error: Header field didn't end with \\n: [67, 111, 110, 116, 101, 110, 116, 45, 76, 101, 110]");
   // Body failures are their own text, without the port or URL.
-  EXPECT_EQ(failure_of(send_rpc(endpoint, "{}")), "response body closed before all bytes were read");
-  EXPECT_EQ(failure_of(send_rpc(endpoint, "{}")), "Error while decoding chunks");
-  EXPECT_EQ(failure_of(send_rpc(endpoint, "{}")), at + "Network Error: Unexpected EOF");
-  EXPECT_EQ(failure_of(send_rpc(endpoint, "{}")), at + "Bad Status: Status code was wrong length");
+  EXPECT_EQ(failure_of(rpc::send_rpc(endpoint, "{}")), "response body closed before all bytes were read");
+  EXPECT_EQ(failure_of(rpc::send_rpc(endpoint, "{}")), "Error while decoding chunks");
+  EXPECT_EQ(failure_of(rpc::send_rpc(endpoint, "{}")), at + "Network Error: Unexpected EOF");
+  EXPECT_EQ(failure_of(rpc::send_rpc(endpoint, "{}")), at + "Bad Status: Status code was wrong length");
 }
 
 TEST(Transport, SilentNodeIsWaitedForWithoutLimit) {
   auto node = start_node({{"", true}});
   ASSERT_TRUE(node);
-  auto pending = std::async(std::launch::async, [port = node->port()] { return send_rpc({port, "T"}, "{}"); });
+  auto pending = std::async(std::launch::async, [port = node->port()] { return rpc::send_rpc({port, "T"}, "{}"); });
   ASSERT_TRUE(node->wait_for_requests(1, 5s));
   EXPECT_EQ(pending.wait_for(500ms), std::future_status::timeout);
   node->stop();
@@ -152,7 +152,7 @@ TEST(Transport, SeeOtherRedirectBecomesAGetWithoutToken) {
   for (int status : {301, 302, 303}) {
     auto first = start_node({redirect(status, target->url("/next?x=1"))});
     ASSERT_TRUE(first);
-    EXPECT_EQ(send_rpc({first->port(), "SECRET"}, "{}").value_or("failed"), "from the second node") << status;
+    EXPECT_EQ(rpc::send_rpc({first->port(), "SECRET"}, "{}").value_or("failed"), "from the second node") << status;
   }
   auto requests = target->requests();
   ASSERT_EQ(requests.size(), 3u);
@@ -167,15 +167,15 @@ TEST(Transport, OtherRedirectStatusesAreFinal) {
   auto first = start_node({redirect(307, target->url()), redirect(308, target->url()), redirect(300, target->url()),
                            {"HTTP/1.1 302 Found\r\nContent-Length: 11\r\nx: y\r\n\r\nno location"}});
   ASSERT_TRUE(first);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(send_rpc({first->port(), "T"}, "{}").value_or("failed"), "moved");
-  EXPECT_EQ(send_rpc({first->port(), "T"}, "{}").value_or("failed"), "no location");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(rpc::send_rpc({first->port(), "T"}, "{}").value_or("failed"), "moved");
+  EXPECT_EQ(rpc::send_rpc({first->port(), "T"}, "{}").value_or("failed"), "no location");
   EXPECT_TRUE(target->requests().empty());
 }
 
 TEST(Transport, FifthRedirectInARowFails) {
   auto loop = start_node({redirect(302, "/again")});
   ASSERT_TRUE(loop);
-  EXPECT_EQ(failure_of(send_rpc({loop->port(), "T"}, "{}")),
+  EXPECT_EQ(failure_of(rpc::send_rpc({loop->port(), "T"}, "{}")),
             prefix(loop->port()) + "Too Many Redirects: reached max redirects (5)");
   EXPECT_EQ(loop->requests().size(), 5u);
 
@@ -184,7 +184,7 @@ TEST(Transport, FifthRedirectInARowFails) {
   ASSERT_TRUE(end);
   auto hops = start_node({redirect(302, "/1"), redirect(301, "/2"), redirect(303, "/3"), redirect(302, end->url("/4"))});
   ASSERT_TRUE(hops);
-  EXPECT_EQ(send_rpc({hops->port(), "T"}, "{}").value_or("failed"), "arrived");
+  EXPECT_EQ(rpc::send_rpc({hops->port(), "T"}, "{}").value_or("failed"), "arrived");
   EXPECT_TRUE(end->requests().at(0).starts_with("GET /4 HTTP/1.1\r\n"));
 }
 
@@ -193,9 +193,9 @@ TEST(Transport, UnfollowableRedirectsFail) {
                           redirect(302, "http://no-such-host.invalid/")});
   ASSERT_TRUE(node);
   std::string at = prefix(node->port());
-  EXPECT_EQ(failure_of(send_rpc({node->port(), "T"}, "{}")), at + "Bad URL: Bad redirection: http://bad host/");
-  EXPECT_EQ(failure_of(send_rpc({node->port(), "T"}, "{}")), at + "Unknown Scheme: unknown scheme 'https'");
-  EXPECT_TRUE(failure_of(send_rpc({node->port(), "T"}, "{}"))
+  EXPECT_EQ(failure_of(rpc::send_rpc({node->port(), "T"}, "{}")), at + "Bad URL: Bad redirection: http://bad host/");
+  EXPECT_EQ(failure_of(rpc::send_rpc({node->port(), "T"}, "{}")), at + "Unknown Scheme: unknown scheme 'https'");
+  EXPECT_TRUE(failure_of(rpc::send_rpc({node->port(), "T"}, "{}"))
                   .starts_with(at + "Dns Failed: resolve dns name 'no-such-host.invalid:80': "));
 }
 

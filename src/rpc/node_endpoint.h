@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <string>
 
+namespace rpc {
+
 struct NodeEndpoint {
   std::uint16_t port = 0;
   std::string token;  ///< already stripped of surrounding white space
 };
+
+}  // namespace rpc

@@ -2,6 +2,8 @@
 
 #include "json/reader.h"
 
+namespace rpc {
+
 std::vector<json::JsonValue> params_to_json(const std::vector<std::string>& words) {
   std::vector<json::JsonValue> values;
   values.reserve(words.size());
@@ -12,3 +14,5 @@ std::vector<json::JsonValue> params_to_json(const std::vector<std::string>& word
   }
   return values;
 }
+
+}  // namespace rpc

@@ -7,5 +7,9 @@
 
 #include "json/value.h"
 
+namespace rpc {
+
 /// One value per word, in order. Cannot fail; every value owns its text.
 std::vector<json::JsonValue> params_to_json(const std::vector<std::string>& words);
+
+}  // namespace rpc

@@ -6,6 +6,8 @@
 
 #include "json/writer.h"
 
+namespace rpc {
+
 namespace {
 
 struct WordCase {
@@ -68,3 +70,5 @@ TEST(ParamsToJson, ValuesOwnTheirText) {
 }
 
 }  // namespace
+
+}  // namespace rpc

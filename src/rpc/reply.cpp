@@ -3,6 +3,8 @@
 #include "json/reader.h"
 #include "json/writer.h"
 
+namespace rpc {
+
 std::expected<RpcReply, cli::CliError> parse_reply(std::string_view text) {
   auto document = json::read_json(text);
   if (!document) {
@@ -29,3 +31,5 @@ std::expected<void, cli::CliError> handle_reply(const RpcReply& reply, bool snip
   out("\n");
   return {};
 }
+
+}  // namespace rpc

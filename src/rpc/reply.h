@@ -9,6 +9,8 @@
 #include "cli/console.h"
 #include "json/document.h"
 
+namespace rpc {
+
 /// The document read from the whole reply text; it borrows from that text, so keep the text alive.
 using RpcReply = json::JsonDocument;
 
@@ -21,3 +23,5 @@ using OutputSink = std::function<void(std::string_view)>;
 /// Writes the indented result and a line feed, or with `snippet` the result's `rust_snippet` text as it
 /// stands; a non-null `error` fails first, and then nothing is written.
 std::expected<void, cli::CliError> handle_reply(const RpcReply& reply, bool snippet, const OutputSink& out = cli::write_stdout);
+
+}  // namespace rpc

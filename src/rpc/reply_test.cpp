@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace rpc {
+
 namespace {
 
 struct ReplyCase {
@@ -123,3 +125,5 @@ TEST(HandleReply, SnippetIsWrittenAsItStands) {
 }
 
 }  // namespace
+
+}  // namespace rpc

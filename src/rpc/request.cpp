@@ -4,6 +4,8 @@
 #include "json/writer.h"
 #include "wdmr_version.h"
 
+namespace rpc {
+
 namespace {
 
 // The HTTP client's product token.
@@ -34,3 +36,5 @@ std::expected<std::string, cli::CliError> call_node(std::string_view method, con
                                                const NodeEndpoint& endpoint) {
   return send_rpc(endpoint, make_request_body(method, params));
 }
+
+}  // namespace rpc

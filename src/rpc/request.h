@@ -10,6 +10,8 @@
 #include "json/value.h"
 #include "rpc/node_endpoint.h"
 
+namespace rpc {
+
 /// {"method":...,"params":[...]} as compact JSON text.
 std::string make_request_body(std::string_view method, const std::vector<json::JsonValue>& params);
 
@@ -20,3 +22,5 @@ std::expected<std::string, cli::CliError> send_rpc(const NodeEndpoint& endpoint,
 /// send_rpc of make_request_body.
 std::expected<std::string, cli::CliError> call_node(std::string_view method, const std::vector<json::JsonValue>& params,
                                                const NodeEndpoint& endpoint);
+
+}  // namespace rpc

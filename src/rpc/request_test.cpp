@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rpc {
+
 namespace {
 
 TEST(RequestBody, MethodThenParamsWithoutOtherMembers) {
@@ -16,3 +18,5 @@ TEST(RequestBody, MethodThenParamsWithoutOtherMembers) {
 }
 
 }  // namespace
+
+}  // namespace rpc

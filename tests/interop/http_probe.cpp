@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
     std::fputs("usage: http_probe PORT TOKEN BODY\n", stderr);
     return 2;
   }
-  NodeEndpoint endpoint{static_cast<std::uint16_t>(std::stoul(argv[1])), argv[2]};
-  auto reply = send_rpc(endpoint, argv[3]);
+  rpc::NodeEndpoint endpoint{static_cast<std::uint16_t>(std::stoul(argv[1])), argv[2]};
+  auto reply = rpc::send_rpc(endpoint, argv[3]);
   std::string out = reply ? "ok\n" + *reply : "error\n" + reply.error().message;
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;

@@ -17,14 +17,14 @@ std::expected<void, CliError> run(const CliCommand& command) {
   if (!data_dir) return std::unexpected(std::move(data_dir.error()));
   auto token = node::read_cookie_token(*data_dir, command.datadir.has_value(), *network);
   if (!token) return std::unexpected(std::move(token.error()));
-  NodeEndpoint endpoint{node::effective_rpc_port(*network, command.rpc_port), std::move(*token)};
-  std::vector<json::JsonValue> params = params_to_json(command.params);
+  rpc::NodeEndpoint endpoint{node::effective_rpc_port(*network, command.rpc_port), std::move(*token)};
+  std::vector<json::JsonValue> params = rpc::params_to_json(command.params);
   // The reply text outlives the document read from it: the document borrows its strings.
-  auto reply_text = call_node(command.method, params, endpoint);
+  auto reply_text = rpc::call_node(command.method, params, endpoint);
   if (!reply_text) return std::unexpected(std::move(reply_text.error()));
-  auto reply = parse_reply(*reply_text);
+  auto reply = rpc::parse_reply(*reply_text);
   if (!reply) return std::unexpected(std::move(reply.error()));
-  return handle_reply(*reply, command.snippet);
+  return rpc::handle_reply(*reply, command.snippet);
 }
 
 }  // namespace cli
