@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+namespace devnode {
+
 namespace {
 
 // One domain per kind of identifier, so a block hash never equals a transaction id.
@@ -156,3 +158,5 @@ json::JsonValue release_checkpoint_json() {
       {"rust_snippet", text(snippet)},
   });
 }
+
+}  // namespace devnode

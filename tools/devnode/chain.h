@@ -9,6 +9,8 @@
 
 #include "json/value.h"
 
+namespace devnode {
+
 inline constexpr std::uint64_t kTipHeight = 120;
 
 /// 64 hex digits.
@@ -26,3 +28,5 @@ json::JsonValue block_json(std::uint64_t height, BlockDetail detail);
 
 /// The tip as a release checkpoint, its `rust_snippet` ready to paste into a checkpoint table.
 json::JsonValue release_checkpoint_json();
+
+}  // namespace devnode

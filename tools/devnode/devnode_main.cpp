@@ -41,26 +41,26 @@ std::expected<std::string, platform::OsError> fresh_token() {
 }
 
 /// Reads one request and answers it. A client that goes away early only loses its reply.
-bool serve(platform::TcpStream& client, DevnodeService& service) {
+bool serve(platform::TcpStream& client, devnode::DevnodeService& service) {
   std::string received;
   std::array<char, 16 * 1024> chunk{};
-  RequestScan scan;
-  while (scan.status == ScanStatus::incomplete) {
+  devnode::RequestScan scan;
+  while (scan.status == devnode::ScanStatus::incomplete) {
     auto got = client.read_some(chunk);
     if (!got || *got == 0) return false;
     received.append(chunk.data(), *got);
-    scan = scan_request(received);
+    scan = devnode::scan_request(received);
   }
-  RpcAnswer answer =
-      scan.status == ScanStatus::complete ? service.answer(scan.request) : service.reject(scan.problem);
-  if (client.write_all(reply_head(answer.status, answer.body.size())) && client.write_all(answer.body)) {
+  devnode::RpcAnswer answer =
+      scan.status == devnode::ScanStatus::complete ? service.answer(scan.request) : service.reject(scan.problem);
+  if (client.write_all(devnode::reply_head(answer.status, answer.body.size())) && client.write_all(answer.body)) {
     client.shutdown_write();
   }
   return answer.stop;
 }
 
 cli::ExitStatus run_devnode(int argc, char** argv) {
-  auto options = parse_devnode_options(platform::command_line_words(argc, argv));
+  auto options = devnode::parse_devnode_options(platform::command_line_words(argc, argv));
   if (!options) {
     if (options.error().kind == args::ParseExit::Kind::help) {
       cli::write_stdout(options.error().text);
@@ -95,7 +95,7 @@ cli::ExitStatus run_devnode(int argc, char** argv) {
   }
   cli::write_stderr("listening on 127.0.0.1:" + std::to_string(listener->port()) + ", cookie " + shown_cookie + "\n");
 
-  DevnodeService service(std::move(*token));
+  devnode::DevnodeService service(std::move(*token));
   for (bool stop = false; !stop;) {
     auto client = listener->accept();
     if (!client) continue;

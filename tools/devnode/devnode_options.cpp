@@ -3,6 +3,8 @@
 #include "args/command.h"
 #include "args/value_checks.h"
 
+namespace devnode {
+
 namespace {
 
 using args::ArgKind;
@@ -36,3 +38,5 @@ std::expected<DevnodeOptions, args::ParseExit> parse_devnode_options(const std::
   if (auto port = matches->value<std::int64_t>("rpc_port")) options.rpc_port = static_cast<std::uint16_t>(*port);
   return options;
 }
+
+}  // namespace devnode

@@ -10,6 +10,8 @@
 #include "args/parser.h"
 #include "platform/platform.h"
 
+namespace devnode {
+
 struct DevnodeOptions {
   std::string network = "regtest";
   std::optional<platform::NativeString> datadir;
@@ -18,3 +20,5 @@ struct DevnodeOptions {
 
 /// Reads the process's words (the first names the program); help or a rejection is the parser's exit.
 std::expected<DevnodeOptions, args::ParseExit> parse_devnode_options(const std::vector<platform::NativeString>& words);
+
+}  // namespace devnode

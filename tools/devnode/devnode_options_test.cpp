@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace devnode {
+
 namespace {
 
 std::vector<platform::NativeString> words(const std::vector<std::string>& args) {
@@ -47,3 +49,5 @@ TEST(DevnodeOptions, HelpAndRejections) {
 }
 
 }  // namespace
+
+}  // namespace devnode

@@ -6,6 +6,8 @@
 #include "json/reader.h"
 #include "json/writer.h"
 
+namespace devnode {
+
 namespace {
 
 /// Compares without an early exit, so the time taken does not tell how much of a guess was right.
@@ -123,3 +125,5 @@ RpcAnswer DevnodeService::answer(const HttpRequest& request) {
   body_ = success_body(std::move(*result));
   return RpcAnswer{200, body_};
 }
+
+}  // namespace devnode

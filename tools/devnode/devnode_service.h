@@ -10,6 +10,8 @@
 #include "http_request.h"
 #include "json/value.h"
 
+namespace devnode {
+
 /// A method call the node turns down: the HTTP status, the JSON-RPC code and the message.
 struct MethodFailure {
   int status;
@@ -42,3 +44,5 @@ class DevnodeService {
   std::optional<std::uint64_t> bulk_height_;
   std::string bulk_body_;
 };
+
+}  // namespace devnode

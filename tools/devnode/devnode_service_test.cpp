@@ -7,6 +7,8 @@
 #include "chain.h"
 #include "json/reader.h"
 
+namespace devnode {
+
 namespace {
 
 class DevnodeServiceTest : public testing::Test {
@@ -132,3 +134,5 @@ TEST_F(DevnodeServiceTest, StopAnswersThenStops) {
 }
 
 }  // namespace
+
+}  // namespace devnode

@@ -5,6 +5,8 @@
 
 #include "http/syntax.h"
 
+namespace devnode {
+
 namespace {
 
 using http::equal_ignoring_case;
@@ -108,3 +110,5 @@ std::string reply_head(int status, std::size_t body_length) {
   head += "Connection: close\r\n\r\n";
   return head;
 }
+
+}  // namespace devnode

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace devnode {
+
 /// One request, its parts viewing the received bytes.
 struct HttpRequest {
   std::string_view method;
@@ -32,3 +34,5 @@ RequestScan scan_request(std::string_view received);
 /// The status line and headers of a reply carrying a JSON body of `body_length` bytes; the connection
 /// closes after it.
 std::string reply_head(int status, std::size_t body_length);
+
+}  // namespace devnode

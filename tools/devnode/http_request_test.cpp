@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace devnode {
+
 namespace {
 
 TEST(ScanRequest, FindsOneWholeRequest) {
@@ -67,3 +69,5 @@ TEST(ReplyHead, NamesStatusLengthAndClose) {
 }
 
 }  // namespace
+
+}  // namespace devnode
