@@ -70,6 +70,7 @@ inline bool is_option(const ArgDef& arg) {
   return arg.kind == ArgKind::option || arg.kind == ArgKind::flag || arg.kind == ArgKind::help;
 }
 
+/// A command's table: its name, purpose and arguments, which parsing reads; not a parsed command line.
 struct Command {
   std::string name;  ///< shown when the program's own name cannot be told
   std::string about;

@@ -17,7 +17,7 @@ std::size_t width(std::string_view text) {
 std::string positionals(const Command& command) {
   std::string out;
   for (const ArgDef& arg : command.args) {
-    if (!is_option(arg)) out += " " + display_form(arg);
+    if (!is_option(arg)) out += " " + usage_name(arg);
   }
   return out;
 }
@@ -47,7 +47,7 @@ std::string section(std::string_view title, const std::vector<std::pair<std::str
 
 }  // namespace
 
-std::string display_form(const ArgDef& arg) {
+std::string usage_name(const ArgDef& arg) {
   switch (arg.kind) {
     case ArgKind::option:
       return "--" + arg.long_name + " <" + arg.value_name + ">";
@@ -71,7 +71,7 @@ std::string full_synopsis(const Command& command, std::string_view program) {
 std::string synopsis_with(const Command& command, std::string_view program, const std::vector<bool>& recognised) {
   std::string out(program);
   for (std::size_t i = 0; i < command.args.size(); ++i) {
-    if (recognised[i] && is_option(command.args[i])) out += " " + display_form(command.args[i]);
+    if (recognised[i] && is_option(command.args[i])) out += " " + usage_name(command.args[i]);
   }
   return out + positionals(command);
 }
@@ -82,11 +82,11 @@ std::string help_screen(const Command& command, std::string_view program) {
   std::vector<std::pair<std::string, std::string>> help_options;  // shown after the other options
   for (const ArgDef& arg : command.args) {
     if (!is_option(arg)) {
-      arguments.emplace_back(display_form(arg), help_column(arg));
+      arguments.emplace_back(usage_name(arg), help_column(arg));
       continue;
     }
     std::string name = arg.short_name ? std::string{'-', arg.short_name} + ", " : std::string(4, ' ');
-    (arg.kind == ArgKind::help ? help_options : options).emplace_back(name + display_form(arg), help_column(arg));
+    (arg.kind == ArgKind::help ? help_options : options).emplace_back(name + usage_name(arg), help_column(arg));
   }
   options.insert(options.end(), help_options.begin(), help_options.end());
 

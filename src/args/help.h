@@ -12,7 +12,7 @@
 namespace args {
 
 /// How an argument is named to the user: "--name <VALUE>", "--flag", "<ONE>", "[OPTIONAL]", "[MANY]...".
-std::string display_form(const ArgDef& arg);
+std::string usage_name(const ArgDef& arg);
 
 /// The synopsis after "Usage: ": the program, "[OPTIONS]" when there are options, then the positionals.
 std::string full_synopsis(const Command& command, std::string_view program);

@@ -38,16 +38,16 @@ TEST(HelpScreen, LeavesOutEmptySections) {
             "      --help  Help\n");
 }
 
-TEST(DisplayForm, NamesEachKind) {
+TEST(UsageName, NamesEachKind) {
   const args::ArgDef list_required{.id = "x", .kind = ArgKind::positional_list, .value_name = "X", .required = true};
   const args::ArgDef list_optional{.id = "x", .kind = ArgKind::positional_list, .value_name = "X"};
-  EXPECT_EQ(args::display_form(list_required), "<X>...");
-  EXPECT_EQ(args::display_form(list_optional), "[X]...");
+  EXPECT_EQ(args::usage_name(list_required), "<X>...");
+  EXPECT_EQ(args::usage_name(list_optional), "[X]...");
   const args::Command table = copier();
-  EXPECT_EQ(args::display_form(table.args[0]), "--mode <MODE>");
-  EXPECT_EQ(args::display_form(table.args[2]), "--verbose");
-  EXPECT_EQ(args::display_form(table.args[5]), "<SOURCE>");
-  EXPECT_EQ(args::display_form(table.args[6]), "[DEST]");
+  EXPECT_EQ(args::usage_name(table.args[0]), "--mode <MODE>");
+  EXPECT_EQ(args::usage_name(table.args[2]), "--verbose");
+  EXPECT_EQ(args::usage_name(table.args[5]), "<SOURCE>");
+  EXPECT_EQ(args::usage_name(table.args[6]), "[DEST]");
 }
 
 TEST(Synopsis, ShortFormListsRecognisedOptionsInTableOrder) {

@@ -133,7 +133,7 @@ class Reader {
       if (!is_option(arg) || arg.long_name != *name) continue;
       if (arg.kind != ArgKind::option && attached) {
         return std::unexpected(reject("unexpected value '" + platform::display_form(*attached) + "' for '" +
-                                          display_form(arg) + "' found; no more were expected",
+                                          usage_name(arg) + "' found; no more were expected",
                                       std::nullopt, Usage::full));
       }
       return LongTarget{i, attached};
@@ -172,7 +172,7 @@ class Reader {
         case ValueError::Kind::empty:
           return value_required(index);
         case ValueError::Kind::invalid:
-          return reject("invalid value '" + platform::display_form(word) + "' for '" + display_form(arg) +
+          return reject("invalid value '" + platform::display_form(word) + "' for '" + usage_name(arg) +
                             "': " + value.error().reason,
                         std::nullopt, Usage::none);
       }
@@ -196,7 +196,7 @@ class Reader {
   std::optional<ParseExit> repeated(std::size_t index) const {
     const ArgDef& arg = command_.args[index];
     if (!is_option(arg) || !matches_.entries_[index].given) return std::nullopt;
-    return reject("the argument '" + display_form(arg) + "' cannot be used multiple times", std::nullopt,
+    return reject("the argument '" + usage_name(arg) + "' cannot be used multiple times", std::nullopt,
                   Usage::full);
   }
 
@@ -204,7 +204,7 @@ class Reader {
     std::string missing;
     for (std::size_t i = 0; i < command_.args.size(); ++i) {
       if (command_.args[i].required && !matches_.entries_[i].given) {
-        missing += "\n  " + display_form(command_.args[i]);
+        missing += "\n  " + usage_name(command_.args[i]);
       }
     }
     if (missing.empty()) return std::nullopt;
@@ -251,7 +251,7 @@ class Reader {
   }
 
   ParseExit value_required(std::size_t index) const {
-    return reject("a value is required for '" + display_form(command_.args[index]) + "' but none was supplied",
+    return reject("a value is required for '" + usage_name(command_.args[index]) + "' but none was supplied",
                   std::nullopt, Usage::none);
   }
 

@@ -88,7 +88,7 @@ constexpr std::size_t kChunkSize = 96 * 1024;
 // A piece ends on a whole UTF-8 character, so a sink that converts each piece sees no split one.
 struct Chunks {
   char buffer[kChunkSize];
-  const std::function<void(std::string_view)>* sink;
+  const TextSink* sink;
 
   char* flush(char* out) {
     const char* cut = utf8_boundary(buffer, out);
@@ -111,7 +111,7 @@ struct Chunks {
 
 // Without Chunked the output was sized beforehand and needs no checks on the way.
 template <bool Pretty, bool Chunked>
-struct TextSink {
+struct TextWriter {
   char* out;
   Chunks* chunks;
 
@@ -241,7 +241,7 @@ std::string write(const JsonValue& value) {
   std::string text;
   // The slack takes a line start's fixed-size copy at the very end.
   text.resize_and_overwrite(bound.total + sizeof kLineStart, [&value](char* buffer, std::size_t) {
-    TextSink<Pretty, false> sink{buffer, nullptr};
+    TextWriter<Pretty, false> sink{buffer, nullptr};
     walk(value, sink);
     return static_cast<std::size_t>(sink.out - buffer);
   });
@@ -254,10 +254,10 @@ std::string write_json(const JsonValue& value) { return write<false>(value); }
 
 std::string write_json_pretty(const JsonValue& value) { return write<true>(value); }
 
-void write_json_pretty(const JsonValue& value, const std::function<void(std::string_view)>& sink) {
+void write_json_pretty(const JsonValue& value, const TextSink& sink) {
   auto chunks = std::make_unique_for_overwrite<Chunks>();  // pages are touched only as the text fills them
   chunks->sink = &sink;
-  TextSink<true, true> text{chunks->buffer, chunks.get()};
+  TextWriter<true, true> text{chunks->buffer, chunks.get()};
   walk(value, text);
   if (text.out != chunks->buffer) sink(std::string_view(chunks->buffer, static_cast<std::size_t>(text.out - chunks->buffer)));
 }

@@ -10,10 +10,13 @@
 
 namespace json {
 
+/// Where text goes, piece by piece.
+using TextSink = std::function<void(std::string_view)>;
+
 std::string write_json(const JsonValue& value);
 std::string write_json_pretty(const JsonValue& value);
 /// The indented text handed to `sink` piece by piece as it is written, so that it never lies whole in
 /// memory; every piece ends on a whole UTF-8 character.
-void write_json_pretty(const JsonValue& value, const std::function<void(std::string_view)>& sink);
+void write_json_pretty(const JsonValue& value, const TextSink& sink);
 
 }  // namespace json

@@ -13,7 +13,7 @@ std::expected<RpcReply, cli::CliError> parse_reply(std::string_view text) {
   return std::move(*document);
 }
 
-std::expected<void, cli::CliError> handle_reply(const RpcReply& reply, bool snippet, const OutputSink& out) {
+std::expected<void, cli::CliError> handle_reply(const RpcReply& reply, bool snippet, const json::TextSink& out) {
   const json::JsonValue& error = reply.root().member("error");
   if (!error.is_null()) {
     const json::JsonValue& message = error.member("message");

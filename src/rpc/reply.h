@@ -2,12 +2,12 @@
 // The node's reply: read as one JSON document, then judged: the node's error, the snippet, or the result.
 
 #include <expected>
-#include <functional>
 #include <string_view>
 
 #include "cli/cli_error.h"
 #include "cli/console.h"
 #include "json/document.h"
+#include "json/writer.h"
 
 namespace rpc {
 
@@ -17,11 +17,8 @@ using RpcReply = json::JsonDocument;
 /// Reads the text exactly as received (no trimming, a byte-order mark is not skipped).
 std::expected<RpcReply, cli::CliError> parse_reply(std::string_view text);
 
-/// Where the output goes, piece by piece.
-using OutputSink = std::function<void(std::string_view)>;
-
 /// Writes the indented result and a line feed, or with `snippet` the result's `rust_snippet` text as it
 /// stands; a non-null `error` fails first, and then nothing is written.
-std::expected<void, cli::CliError> handle_reply(const RpcReply& reply, bool snippet, const OutputSink& out = cli::write_stdout);
+std::expected<void, cli::CliError> handle_reply(const RpcReply& reply, bool snippet, const json::TextSink& out = cli::write_stdout);
 
 }  // namespace rpc

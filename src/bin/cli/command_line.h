@@ -13,6 +13,7 @@
 
 namespace cli {
 
+/// One parsed invocation, read against command_table().
 struct CliCommand {
   std::string network = "regtest";
   std::optional<platform::NativeString> datadir;
