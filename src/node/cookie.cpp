@@ -30,7 +30,7 @@ std::expected<std::string, std::string> read_cookie_text(const NativeString& pat
 }  // namespace
 
 std::expected<std::string, cli::CliError> read_cookie_token(const NativeString& data_dir, bool from_datadir_option,
-                                                       Network network) {
+                                                            Network network) {
   NativeString path = join_native(data_dir, {".cookie"});
   auto text = read_cookie_text(path);
   if (text) return std::string(trim_white_space(*text));

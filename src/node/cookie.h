@@ -15,6 +15,6 @@ namespace node {
 /// names the cookie path and, unless the directory came from --datadir, points at `data/<network>` in the
 /// working directory when a cookie is there; the read failure is the cause.
 std::expected<std::string, cli::CliError> read_cookie_token(const platform::NativeString& data_dir,
-                                                       bool from_datadir_option, Network network);
+                                                            bool from_datadir_option, Network network);
 
 }  // namespace node

@@ -33,6 +33,6 @@ std::optional<platform::NativeString> default_data_dir(Network network);
 /// The --datadir path untouched when present, else the default data directory, else an error that asks
 /// for --datadir.
 std::expected<platform::NativeString, cli::CliError> resolve_data_dir(const std::optional<platform::NativeString>& datadir,
-                                                                 Network network);
+                                                                      Network network);
 
 }  // namespace node

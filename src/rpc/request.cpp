@@ -26,14 +26,14 @@ std::expected<std::string, cli::CliError> send_rpc(const NodeEndpoint& endpoint,
   auto reply = http::post(url, kUserAgent, std::move(headers), body);
   if (!reply)
     return std::unexpected(cli::CliError("could not reach the node on port " + std::to_string(endpoint.port) + ": " +
-                                    reply.error().text()));
+                                         reply.error().text()));
   auto text = reply->read_text();
   if (!text) return std::unexpected(cli::CliError::from_failure(std::move(text.error().text)));
   return std::move(*text);
 }
 
 std::expected<std::string, cli::CliError> call_node(std::string_view method, const std::vector<json::JsonValue>& params,
-                                               const NodeEndpoint& endpoint) {
+                                                    const NodeEndpoint& endpoint) {
   return send_rpc(endpoint, make_request_body(method, params));
 }
 

@@ -21,6 +21,6 @@ std::expected<std::string, cli::CliError> send_rpc(const NodeEndpoint& endpoint,
 
 /// send_rpc of make_request_body.
 std::expected<std::string, cli::CliError> call_node(std::string_view method, const std::vector<json::JsonValue>& params,
-                                               const NodeEndpoint& endpoint);
+                                                    const NodeEndpoint& endpoint);
 
 }  // namespace rpc
