@@ -19,6 +19,7 @@ std::expected<RpcReply, cli::CliError> parse_reply(std::string_view text);
 
 /// Writes the indented result and a line feed, or with `snippet` the result's `rust_snippet` text as it
 /// stands; a non-null `error` fails first, and then nothing is written.
-std::expected<void, cli::CliError> handle_reply(const RpcReply& reply, bool snippet, const json::TextSink& out = cli::write_stdout);
+std::expected<void, cli::CliError> handle_reply(const RpcReply& reply, bool snippet,
+                                                const json::TextSink& out = cli::write_stdout);
 
 }  // namespace rpc
