@@ -189,11 +189,14 @@ TEST(Transport, FifthRedirectInARowFails) {
 }
 
 TEST(Transport, UnfollowableRedirectsFail) {
-  auto node = start_node({redirect(302, "http://bad host/"), redirect(302, "https://127.0.0.1/"),
-                          redirect(302, "http://no-such-host.invalid/")});
+  auto node = start_node({redirect(302, "http://bad host/"), redirect(302, "http://bad\xFF\xC3 host/"),
+                          redirect(302, "https://127.0.0.1/"), redirect(302, "http://no-such-host.invalid/")});
   ASSERT_TRUE(node);
   std::string at = prefix(node->port());
   EXPECT_EQ(failure_of(send_rpc({node->port(), "T"}, "{}")), at + "Bad URL: Bad redirection: http://bad host/");
+  // The node's bytes reach the message as UTF-8, one U+FFFD per invalid piece.
+  EXPECT_EQ(failure_of(send_rpc({node->port(), "T"}, "{}")),
+            at + "Bad URL: Bad redirection: http://bad\uFFFD\uFFFD host/");
   EXPECT_EQ(failure_of(send_rpc({node->port(), "T"}, "{}")), at + "Unknown Scheme: unknown scheme 'https'");
   EXPECT_TRUE(failure_of(send_rpc({node->port(), "T"}, "{}"))
                   .starts_with(at + "Dns Failed: resolve dns name 'no-such-host.invalid:80': "));

@@ -96,7 +96,8 @@ std::expected<Reply, HttpError> follow(Request request) {
     auto location = reply->head().field("Location");
     if (!location) return reply;
     auto target = resolve_url(request.url, *location);
-    if (!target) return std::unexpected(failure(ErrorKind::bad_url, "Bad redirection: " + std::string(*location)));
+    if (!target)
+      return std::unexpected(failure(ErrorKind::bad_url, "Bad redirection: " + lossy_utf8(std::string(*location))));
     if (status == 301 || status == 302 || status == 303) {
       request.method = "GET";
       request.body.reset();
