@@ -43,7 +43,9 @@ OsError os_error(int code);
 OsError last_os_error();
 
 /// First thing in main: a closed pipe must fail a write, not kill the process by signal, and which standard
-/// streams the process was started with is noted before any file or socket can take their place.
+/// streams the process was started with is noted before any file or socket can take their place. An
+/// interrupt ends the process at once as an interrupted one (POSIX: the signal's default; Windows: Ctrl-C,
+/// Ctrl-Break or a closed console give STATUS_CONTROL_C_EXIT).
 void init_process();
 
 /// The command line's words as the OS gives them; the first one names the program.
