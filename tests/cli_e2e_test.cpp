@@ -96,14 +96,19 @@ TEST(CliRunFailure, AddsAStackBacktraceOnlyWhenAskedFor) {
 }
 
 TEST(CliStreams, AFailedStdoutWriteIsAnInternalFault) {
-  RunOptions options;
-  options.out = Output::closed_pipe;
-  auto result = run_cli({"--help"}, options);
-  EXPECT_EQ(result.status, 101);
-  const std::string prefix = "failed printing to stdout: ";
-  ASSERT_TRUE(result.err.starts_with(prefix) && result.err.ends_with("\n")) << result.err;
-  EXPECT_TRUE(test_support::is_os_error_text(result.err.substr(prefix.size(), result.err.size() - prefix.size() - 1)))
-      << result.err;
+  // An open stdout that refuses writes is not a missing one.
+  for (Output out : {Output::closed_pipe, Output::read_only}) {
+    SCOPED_TRACE(static_cast<int>(out));
+    RunOptions options;
+    options.out = out;
+    auto result = run_cli({"--help"}, options);
+    EXPECT_EQ(result.status, 101);
+    const std::string prefix = "failed printing to stdout: ";
+    ASSERT_TRUE(result.err.starts_with(prefix) && result.err.ends_with("\n")) << result.err;
+    EXPECT_TRUE(
+        test_support::is_os_error_text(result.err.substr(prefix.size(), result.err.size() - prefix.size() - 1)))
+        << result.err;
+  }
 }
 
 TEST(CliStreams, NoStderrHandleKeepsTheStatus) {

@@ -188,12 +188,30 @@ TEST(Transport, FifthRedirectInARowFails) {
   EXPECT_TRUE(end->requests().at(0).starts_with("GET /4 HTTP/1.1\r\n"));
 }
 
+TEST(Transport, RedirectToAnIpv6LiteralIsFollowedOverIpv6) {
+  auto target = FakeNode::start({ok("over IPv6")}, 0, platform::kIpv6Loopback);
+  if (!target) GTEST_SKIP() << target.error();
+  const std::uint16_t port = (*target)->port();
+  auto first = start_node({redirect(302, (*target)->url("/v6")), redirect(302, (*target)->url("/gone"))});
+  ASSERT_TRUE(first);
+  EXPECT_EQ(rpc::send_rpc({first->port(), "T"}, "{}").value_or("failed"), "over IPv6");
+  EXPECT_EQ((*target)->requests().at(0),
+            "GET /v6 HTTP/1.1\r\nHost: [::1]:" + std::to_string(port) + "\r\n" + kAgent + "Accept: */*\r\n\r\n");
+  // With nothing listening there any more, it is the connect that fails.
+  (*target)->stop();
+  EXPECT_TRUE(failure_of(rpc::send_rpc({first->port(), "T"}, "{}"))
+                  .starts_with(prefix(first->port()) + "Connection Failed: Connect error: "));
+}
+
 TEST(Transport, UnfollowableRedirectsFail) {
-  auto node = start_node({redirect(302, "http://bad host/"), redirect(302, "https://127.0.0.1/"),
-                          redirect(302, "http://no-such-host.invalid/")});
+  auto node = start_node({redirect(302, "http://bad host/"), redirect(302, "http://bad\xFF\xC3 host/"),
+                          redirect(302, "https://127.0.0.1/"), redirect(302, "http://no-such-host.invalid/")});
   ASSERT_TRUE(node);
   std::string at = prefix(node->port());
   EXPECT_EQ(failure_of(rpc::send_rpc({node->port(), "T"}, "{}")), at + "Bad URL: Bad redirection: http://bad host/");
+  // The node's bytes reach the message as UTF-8, one U+FFFD per invalid piece.
+  EXPECT_EQ(failure_of(rpc::send_rpc({node->port(), "T"}, "{}")),
+            at + "Bad URL: Bad redirection: http://bad\uFFFD\uFFFD host/");
   EXPECT_EQ(failure_of(rpc::send_rpc({node->port(), "T"}, "{}")), at + "Unknown Scheme: unknown scheme 'https'");
   EXPECT_TRUE(failure_of(rpc::send_rpc({node->port(), "T"}, "{}"))
                   .starts_with(at + "Dns Failed: resolve dns name 'no-such-host.invalid:80': "));

@@ -105,6 +105,10 @@ std::string program_name(const Command& command, std::optional<platform::NativeS
   if (!word) return command.name;
   const std::string_view separators = style == platform::PathStyle::windows ? "\\/" : "/";
   std::string_view path = *word;
+  // A drive ("C:", as in the drive-relative "C:prog.exe") is no part of any component.
+  if (style == platform::PathStyle::windows && path.size() >= 2 && path[1] == ':' &&
+      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
+    path.remove_prefix(2);
   while (!path.empty() && separators.find(path.back()) != std::string_view::npos) path.remove_suffix(1);
   const std::size_t cut = path.find_last_of(separators);
   if (cut != std::string_view::npos) path.remove_prefix(cut + 1);

@@ -23,8 +23,9 @@ std::string synopsis_with(const Command& command, std::string_view program, cons
 /// The help screen, ending with a line break. Help texts are never wrapped.
 std::string help_screen(const Command& command, std::string_view program);
 
-/// The name the program was invoked by: the last path component of the first word, unchanged; the
-/// command's own name when there is no first word, or it is not Unicode, or it names no file.
+/// The name the program was invoked by: the last path component of the first word, unchanged (a Windows
+/// drive such as "C:" is none); the command's own name when there is no first word, or it is not Unicode,
+/// or it names no file.
 std::string program_name(const Command& command, std::optional<platform::NativeStringView> first_word,
                          platform::PathStyle style = platform::kPathStyle);
 

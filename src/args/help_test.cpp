@@ -77,6 +77,11 @@ TEST(ProgramName, LastPathComponentOfTheFirstWord) {
       {"C:\\Program Files\\Wendmoor\\wdmr-cli.exe", PathStyle::windows, "wdmr-cli.exe"},
       {"C:/tools\\wdmr-cli.EXE", PathStyle::windows, "wdmr-cli.EXE"},
       {"..\\x\\..", PathStyle::windows, "copier"},
+      {"C:wdmr-cli.exe", PathStyle::windows, "wdmr-cli.exe"},
+      {"z:..\\wdmr-cli", PathStyle::windows, "wdmr-cli"},
+      {"C:", PathStyle::windows, "copier"},
+      {"C:\\", PathStyle::windows, "copier"},
+      {"C:wdmr-cli", PathStyle::posix, "C:wdmr-cli"},
       {"/", PathStyle::posix, "copier"},
   };
   for (const Case& c : cases) {

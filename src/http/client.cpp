@@ -58,12 +58,12 @@ namespace {
 std::expected<std::unique_ptr<Reply::Connection>, HttpError> open(const Url& url) {
   if (url.scheme != "http") return std::unexpected(failure(ErrorKind::unknown_scheme, "unknown scheme '" + url.scheme + "'"));
   std::string netloc = url.host + ":" + std::to_string(url.port);
-  auto addresses = platform::resolve_host(url.host);
+  auto addresses = platform::resolve_host(url.hostname());
   if (!addresses)
     return std::unexpected(failure(ErrorKind::dns_failed, "resolve dns name '" + netloc + "'", addresses.error().text));
   if (addresses->empty()) return std::unexpected(failure(ErrorKind::dns_failed, "No ip address for " + url.host));
   std::optional<platform::ConnectError> last;
-  for (platform::Ipv4Address address : *addresses) {
+  for (const platform::IpAddress& address : *addresses) {
     auto stream = platform::TcpStream::connect(address, url.port, kConnectTimeout);
     if (stream) return std::make_unique<Reply::Connection>(std::move(*stream));
     last = std::move(stream.error());
@@ -98,7 +98,8 @@ std::expected<Reply, HttpError> follow(Request request) {
     auto location = reply->head().field("Location");
     if (!location) return reply;
     auto target = resolve_url(request.url, *location);
-    if (!target) return std::unexpected(failure(ErrorKind::bad_url, "Bad redirection: " + std::string(*location)));
+    if (!target)
+      return std::unexpected(failure(ErrorKind::bad_url, "Bad redirection: " + lossy_utf8(std::string(*location))));
     if (status == 301 || status == 302 || status == 303) {
       request.method = "GET";
       request.body.reset();

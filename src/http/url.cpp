@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/socket.h"
+
 namespace http {
 
 namespace {
@@ -125,7 +127,8 @@ std::optional<Url> parse_authority_form(std::string scheme, std::string_view tex
   std::string_view authority = text.substr(0, end);
   std::size_t at = authority.rfind('@');
   if (at != std::string_view::npos) authority.remove_prefix(at + 1);
-  std::size_t colon = authority.rfind(':');
+  // An IPv6 address has colons of its own: the port's comes after its closing bracket.
+  std::size_t colon = authority.find(':', authority.starts_with('[') ? authority.find(']') : 0);
   std::string_view host = authority.substr(0, colon);
   Url url;
   url.port = *default_port(scheme);
@@ -142,9 +145,16 @@ std::optional<Url> parse_authority_form(std::string scheme, std::string_view tex
     }
   }
   if (host.empty()) return std::nullopt;
-  for (char c : host) {
-    if (!valid_host_char(c)) return std::nullopt;
-    url.host += lower(c);
+  if (host.front() == '[') {
+    if (host.back() != ']') return std::nullopt;
+    auto address = platform::parse_ipv6(host.substr(1, host.size() - 2));
+    if (!address) return std::nullopt;
+    url.host = "[" + platform::ipv6_text(*address) + "]";
+  } else {
+    for (char c : host) {
+      if (!valid_host_char(c)) return std::nullopt;
+      url.host += lower(c);
+    }
   }
   url.scheme = std::move(scheme);
   std::string_view rest = text.substr(end);
@@ -173,6 +183,12 @@ std::optional<std::uint16_t> default_port(std::string_view scheme) {
   if (scheme == "http") return 80;
   if (scheme == "https") return 443;
   return std::nullopt;
+}
+
+std::string_view Url::hostname() const {
+  std::string_view name = host;
+  if (name.starts_with('[')) name = name.substr(1, name.size() - 2);
+  return name;
 }
 
 std::string Url::authority() const {

@@ -11,10 +11,12 @@ namespace http {
 
 struct Url {
   std::string scheme;  ///< lower case
-  std::string host;    ///< lower case; empty for schemes without an authority
+  std::string host;    ///< lower case, an IPv6 address in brackets; empty for schemes without an authority
   std::uint16_t port = 0;
   std::string target = "/";  ///< path and query, as sent on the request line
 
+  /// The host as a resolver takes it: without the brackets of an IPv6 address.
+  std::string_view hostname() const;
   /// "host", or "host:port" when the port is not the scheme's default.
   std::string authority() const;
   /// "scheme://authority" followed by the target.

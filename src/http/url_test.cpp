@@ -32,7 +32,7 @@ TEST(Url, ParsesAbsoluteForms) {
       {"http://h:8x/", nullptr},
       {"http:///p", "http://p/"},
       {"http://a b/", nullptr},
-      {"http://[::1]/", nullptr},
+      {"http://[::1]/", "http://[::1]/"},
       {"no scheme", nullptr},
       {"", nullptr},
   };
@@ -90,6 +90,15 @@ TEST(Url, ResolvesRedirectLocations) {
       {"//", nullptr},
       {"http://h:99999/", nullptr},
       {"http://bad host/", nullptr},
+      {"http://[::1]:8080/p", "http://[::1]:8080/p"},
+      {"//[0:0::1]", "http://[::1]/"},
+      {"http://u@[2001:DB8::1]:80/", "http://[2001:db8::1]/"},
+      {"http://[::1/", nullptr},
+      {"http://[::1]x/", nullptr},
+      {"http://[::1]:x/", nullptr},
+      {"http://[::g]/", nullptr},
+      {"http://[]/", nullptr},
+      {"http://::1/", nullptr},
   };
   for (const Case& c : cases) {
     auto url = resolve_url(base, c.location);
@@ -100,6 +109,11 @@ TEST(Url, ResolvesRedirectLocations) {
       EXPECT_EQ(url->to_string(), c.expected) << c.location;
     }
   }
+}
+
+TEST(Url, HostnameDropsTheBracketsOfAnIpv6Address) {
+  EXPECT_EQ(parse_url("http://[::1]:9/")->hostname(), "::1");
+  EXPECT_EQ(parse_url("http://Node:9/")->hostname(), "node");
 }
 
 TEST(Url, ResolvesAgainstTheRoot) {

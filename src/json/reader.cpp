@@ -335,17 +335,19 @@ class JsonReader {
     std::uint64_t s = 0;
     std::int64_t e = 0;
     bool whole = true;
-    bool dropped = false;  // integer digits beyond 64 bits
+    // Set at the first digit that would overflow S; no later digit, integer or fraction, may
+    // then be added, or it would stand in the dropped digit's place.
+    bool full = false;
     if (*p == '0') {
       ++p;
       if (p != end_ && is_digit(p)) return fail_at(R::invalid_number, p);
     } else if (is_digit(p)) {
       do {
         const unsigned d = byte_at(p) - '0';
-        if (s < kMaxDiv10 || (s == kMaxDiv10 && d <= kMaxMod10)) {
+        if (!full && (s < kMaxDiv10 || (s == kMaxDiv10 && d <= kMaxMod10))) {
           s = s * 10 + d;
         } else {
-          dropped = true;
+          full = true;
           ++e;
         }
         ++p;
@@ -357,7 +359,6 @@ class JsonReader {
       whole = false;
       if (++p == end_) return fail_eof(R::eof_value);
       if (!is_digit(p)) return fail_at(R::invalid_number, p);
-      bool full = false;
       do {
         const unsigned d = byte_at(p) - '0';
         if (!full && (s < kMaxDiv10 || (s == kMaxDiv10 && d <= kMaxMod10))) {
@@ -395,7 +396,7 @@ class JsonReader {
       e = std::clamp<std::int64_t>(e, std::numeric_limits<std::int32_t>::min(), kMax);
     }
     p_ = p;
-    if (whole && !dropped) {
+    if (whole && !full) {
       if (!negative) {
         v = {{}, Access::meta(JsonKind::unsigned_integer)};
         v.payload.u = s;

@@ -173,6 +173,9 @@ TEST(JsonReader, NumberRepresentationAndValue) {
       {"1e-2147483647", JsonKind::floating, "0.0"},
       {"123456789012345678901", JsonKind::floating, "1.2345678901234567e+20"},
       {"1234567890123456789012345678901234567890", JsonKind::floating, "1.2345678901234567e+39"},
+      // Once a digit is dropped, no smaller later digit may take its place.
+      {"184467440737095516190e-20", JsonKind::floating, "1.8446744073709553"},
+      {"18446744073709551619.0e-19", JsonKind::floating, "1.8446744073709553"},
       {"0.1234567890123456789012345678901234567890", JsonKind::floating, "0.12345678901234568"},
       {"1" + std::string(400, '0') + "e-400", JsonKind::floating, "1.0"},
       {"0." + std::string(400, '0') + "1e400", JsonKind::floating, "0.1"},

@@ -23,7 +23,8 @@ std::expected<void, OsError> random_bytes(std::span<std::byte> out);
 
 /// Arranges that a stop request (Ctrl-C, SIGTERM or SIGHUP, closing the console, logoff or shutdown) runs
 /// `on_stop` once and then ends the process with status 0. `on_stop` runs in a signal handler or on another
-/// thread, so it may do only async-signal-safe work such as remove_file.
+/// thread, so it may do only async-signal-safe work such as remove_file. It takes the place of init_process's
+/// interrupt handling.
 void call_on_stop(void (*on_stop)());
 
 }  // namespace platform

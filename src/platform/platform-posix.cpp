@@ -18,7 +18,24 @@ OsError os_error(int code) { return OsError{code, std::strerror(code)}; }
 
 OsError last_os_error() { return os_error(errno); }
 
-void init_process() { std::signal(SIGPIPE, SIG_IGN); }
+namespace {
+
+int descriptor(StdStream stream) { return stream == StdStream::out ? STDOUT_FILENO : STDERR_FILENO; }
+
+// Whether each stream's descriptor was open when the process started. One that was not has nowhere to
+// go, and its number may since name a file or socket the program opened; a write that fails on an open
+// one is a failure like any other.
+bool open_at_start[2] = {true, true};
+
+bool& started_open(StdStream stream) { return open_at_start[stream == StdStream::out ? 0 : 1]; }
+
+}  // namespace
+
+void init_process() {
+  std::signal(SIGPIPE, SIG_IGN);
+  for (StdStream stream : {StdStream::out, StdStream::err})
+    started_open(stream) = fcntl(descriptor(stream), F_GETFD) != -1;
+}
 
 std::vector<NativeString> command_line_words(int argc, char** argv) { return {argv, argv + argc}; }
 
@@ -68,19 +85,12 @@ bool is_regular_file(NativeStringView path) {
   return stat(NativeString(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-namespace {
-
-int descriptor(StdStream stream) { return stream == StdStream::out ? STDOUT_FILENO : STDERR_FILENO; }
-
-}  // namespace
-
 std::expected<void, OsError> write_std_stream(StdStream stream, std::string_view utf8) {
+  if (!started_open(stream)) return {};
   int fd = descriptor(stream);
   while (!utf8.empty()) {
     ssize_t n = write(fd, utf8.data(), utf8.size());
     if (n < 0 && errno == EINTR) continue;
-    // A process started with the stream closed has nowhere to write it.
-    if (n < 0 && errno == EBADF) return {};
     if (n < 0) return std::unexpected(last_os_error());
     utf8.remove_prefix(static_cast<std::size_t>(n));
   }

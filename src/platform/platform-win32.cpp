@@ -57,6 +57,14 @@ std::expected<void, OsError> write_bytes(HANDLE handle, std::string_view bytes) 
   return {};
 }
 
+// Ctrl-C, Ctrl-Break and a closed console end the run at once, with the status Windows gives an
+// interrupted console program, so that a script never takes an interrupted call for success.
+BOOL WINAPI interrupt_handler(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+  return TRUE;
+}
+
 }  // namespace
 
 OsError os_error(int code) {
@@ -74,7 +82,7 @@ OsError os_error(int code) {
 OsError last_os_error() { return os_error(static_cast<int>(GetLastError())); }
 
 // Output never goes through the C runtime's text mode, and the console code page is left as it is.
-void init_process() {}
+void init_process() { SetConsoleCtrlHandler(interrupt_handler, TRUE); }
 
 std::vector<NativeString> command_line_words(int, char**) {
   int count = 0;

@@ -42,7 +42,10 @@ OsError os_error(int code);
 /// The OsError for the calling thread's last error (errno on POSIX, GetLastError on Windows).
 OsError last_os_error();
 
-/// First thing in main: a closed pipe must fail a write, not kill the process by signal.
+/// First thing in main: a closed pipe must fail a write, not kill the process by signal, and which standard
+/// streams the process was started with is noted before any file or socket can take their place. An
+/// interrupt ends the process at once as an interrupted one (POSIX: the signal's default; Windows: Ctrl-C,
+/// Ctrl-Break or a closed console give STATUS_CONTROL_C_EXIT).
 void init_process();
 
 /// The command line's words as the OS gives them; the first one names the program.
@@ -67,8 +70,8 @@ bool is_regular_file(NativeStringView path);
 
 enum class StdStream { out, err };
 /// Writes UTF-8 text (bare line feeds) to a standard stream: as UTF-16 with WriteConsoleW to a Windows
-/// console whose output code page is not UTF-8, as bytes everywhere else. Without a handle for the
-/// stream the text is dropped and the write succeeds.
+/// console whose output code page is not UTF-8, as bytes everywhere else. A stream the process was started
+/// without drops the text and the write succeeds; every other failed write is an error.
 std::expected<void, OsError> write_std_stream(StdStream stream, std::string_view utf8);
 
 /// The calling thread's stack, one frame a line, as well as the platform can tell it.

@@ -10,19 +10,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/socket_address.h"
+
 namespace platform {
 
 namespace {
 
 int fd_of(std::intptr_t handle) { return static_cast<int>(handle); }
-
-sockaddr_in socket_address(Ipv4Address address, std::uint16_t port) {
-  sockaddr_in result{};
-  result.sin_family = AF_INET;
-  result.sin_port = htons(port);
-  result.sin_addr.s_addr = htonl(address.value);
-  return result;
-}
 
 bool set_blocking(int fd, bool blocking) {
   int flags = fcntl(fd, F_GETFL);
@@ -53,8 +47,9 @@ std::optional<int> finish_connect(int fd, std::chrono::milliseconds timeout) {
 
 }  // namespace
 
-std::expected<std::vector<Ipv4Address>, ResolveError> resolve_host(std::string_view host) {
-  if (auto literal = parse_ipv4(host)) return std::vector<Ipv4Address>{*literal};
+std::expected<std::vector<IpAddress>, ResolveError> resolve_host(std::string_view host) {
+  if (auto literal = parse_ipv4(host)) return std::vector<IpAddress>{*literal};
+  if (auto literal = parse_ipv6(host)) return std::vector<IpAddress>{*literal};
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
@@ -64,7 +59,7 @@ std::expected<std::vector<Ipv4Address>, ResolveError> resolve_host(std::string_v
     std::string text = status == EAI_SYSTEM ? os_error(errno).describe() : gai_strerror(status);
     return std::unexpected(ResolveError{std::move(text)});
   }
-  std::vector<Ipv4Address> addresses;
+  std::vector<IpAddress> addresses;
   for (addrinfo* entry = list; entry; entry = entry->ai_next) {
     const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
     addresses.push_back(Ipv4Address{ntohl(address->sin_addr.s_addr)});
@@ -73,14 +68,14 @@ std::expected<std::vector<Ipv4Address>, ResolveError> resolve_host(std::string_v
   return addresses;
 }
 
-std::expected<TcpStream, ConnectError> TcpStream::connect(Ipv4Address address, std::uint16_t port,
+std::expected<TcpStream, ConnectError> TcpStream::connect(const IpAddress& address, std::uint16_t port,
                                                          std::chrono::milliseconds timeout) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  SocketAddress target = socket_address(address, port);
+  int fd = socket(target.family(), SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return std::unexpected(ConnectError{last_os_error()});
   TcpStream stream(fd);
   if (!set_blocking(fd, false)) return std::unexpected(ConnectError{last_os_error()});
-  sockaddr_in target = socket_address(address, port);
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {
+  if (::connect(fd, target.get(), target.length) != 0) {
     if (errno != EINPROGRESS) return std::unexpected(ConnectError{last_os_error()});
     std::optional<int> error = finish_connect(fd, timeout);
     if (!error) return std::unexpected(ConnectError{});
@@ -120,18 +115,18 @@ std::expected<std::size_t, OsError> TcpStream::read_some(std::span<char> buffer)
 
 void TcpStream::shutdown_write() { ::shutdown(fd_of(handle_), SHUT_WR); }
 
-std::expected<TcpListener, OsError> TcpListener::bind_loopback(std::uint16_t port, int backlog) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+std::expected<TcpListener, OsError> TcpListener::bind(const IpAddress& address, std::uint16_t port, int backlog) {
+  SocketAddress local = socket_address(address, port);
+  int fd = socket(local.family(), SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return std::unexpected(last_os_error());
   TcpListener listener(fd, port);
   int on = 1;
   setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in address = socket_address(Ipv4Address{INADDR_LOOPBACK}, port);
-  if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return std::unexpected(last_os_error());
+  if (::bind(fd, local.get(), local.length) != 0) return std::unexpected(last_os_error());
   if (listen(fd, backlog) != 0) return std::unexpected(last_os_error());
-  socklen_t length = sizeof address;
-  if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return std::unexpected(last_os_error());
-  listener.port_ = ntohs(address.sin_port);
+  socklen_t length = sizeof local.storage;
+  if (getsockname(fd, local.get(), &length) != 0) return std::unexpected(last_os_error());
+  listener.port_ = local.port();
   return listener;
 }
 

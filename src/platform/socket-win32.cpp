@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/socket_address.h"
+
 namespace platform {
 
 namespace {
@@ -22,14 +24,6 @@ std::optional<OsError> start_winsock() {
   }();
   if (status != 0) return os_error(status);
   return std::nullopt;
-}
-
-sockaddr_in socket_address(Ipv4Address address, std::uint16_t port) {
-  sockaddr_in result{};
-  result.sin_family = AF_INET;
-  result.sin_port = htons(port);
-  result.sin_addr.s_addr = htonl(address.value);
-  return result;
 }
 
 bool set_blocking(SOCKET socket, bool blocking) {
@@ -59,8 +53,9 @@ std::optional<int> finish_connect(SOCKET socket, std::chrono::milliseconds timeo
 
 }  // namespace
 
-std::expected<std::vector<Ipv4Address>, ResolveError> resolve_host(std::string_view host) {
-  if (auto literal = parse_ipv4(host)) return std::vector<Ipv4Address>{*literal};
+std::expected<std::vector<IpAddress>, ResolveError> resolve_host(std::string_view host) {
+  if (auto literal = parse_ipv4(host)) return std::vector<IpAddress>{*literal};
+  if (auto literal = parse_ipv6(host)) return std::vector<IpAddress>{*literal};
   if (auto error = start_winsock()) return std::unexpected(ResolveError{error->describe()});
   addrinfo hints{};
   hints.ai_family = AF_INET;
@@ -68,7 +63,7 @@ std::expected<std::vector<Ipv4Address>, ResolveError> resolve_host(std::string_v
   addrinfo* list = nullptr;
   int status = getaddrinfo(std::string(host).c_str(), nullptr, &hints, &list);
   if (status != 0) return std::unexpected(ResolveError{os_error(status).describe()});
-  std::vector<Ipv4Address> addresses;
+  std::vector<IpAddress> addresses;
   for (addrinfo* entry = list; entry; entry = entry->ai_next) {
     const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
     addresses.push_back(Ipv4Address{ntohl(address->sin_addr.s_addr)});
@@ -77,15 +72,15 @@ std::expected<std::vector<Ipv4Address>, ResolveError> resolve_host(std::string_v
   return addresses;
 }
 
-std::expected<TcpStream, ConnectError> TcpStream::connect(Ipv4Address address, std::uint16_t port,
+std::expected<TcpStream, ConnectError> TcpStream::connect(const IpAddress& address, std::uint16_t port,
                                                          std::chrono::milliseconds timeout) {
   if (auto error = start_winsock()) return std::unexpected(ConnectError{*error});
-  SOCKET socket = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+  SocketAddress target = socket_address(address, port);
+  SOCKET socket = WSASocketW(target.family(), SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
   if (socket == INVALID_SOCKET) return std::unexpected(ConnectError{last_socket_error()});
   TcpStream stream(static_cast<std::intptr_t>(socket));
   if (!set_blocking(socket, false)) return std::unexpected(ConnectError{last_socket_error()});
-  sockaddr_in target = socket_address(address, port);
-  if (::connect(socket, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {
+  if (::connect(socket, target.get(), target.length) != 0) {
     if (WSAGetLastError() != WSAEWOULDBLOCK) return std::unexpected(ConnectError{last_socket_error()});
     std::optional<int> error = finish_connect(socket, timeout);
     if (!error) return std::unexpected(ConnectError{});
@@ -122,22 +117,20 @@ std::expected<std::size_t, OsError> TcpStream::read_some(std::span<char> buffer)
 
 void TcpStream::shutdown_write() { ::shutdown(socket_of(handle_), SD_SEND); }
 
-std::expected<TcpListener, OsError> TcpListener::bind_loopback(std::uint16_t port, int backlog) {
+std::expected<TcpListener, OsError> TcpListener::bind(const IpAddress& address, std::uint16_t port, int backlog) {
   if (auto error = start_winsock()) return std::unexpected(*error);
-  SOCKET socket = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+  SocketAddress local = socket_address(address, port);
+  SOCKET socket = WSASocketW(local.family(), SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
   if (socket == INVALID_SOCKET) return std::unexpected(last_socket_error());
   TcpListener listener(static_cast<std::intptr_t>(socket), port);
   // Exclusive use: on Windows, SO_REUSEADDR would let another program take the port from under us.
   BOOL on = TRUE;
   setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on), sizeof on);
-  sockaddr_in address = socket_address(Ipv4Address{INADDR_LOOPBACK}, port);
-  if (bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-    return std::unexpected(last_socket_error());
+  if (::bind(socket, local.get(), local.length) != 0) return std::unexpected(last_socket_error());
   if (listen(socket, backlog) != 0) return std::unexpected(last_socket_error());
-  int length = sizeof address;
-  if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    return std::unexpected(last_socket_error());
-  listener.port_ = ntohs(address.sin_port);
+  int length = sizeof local.storage;
+  if (getsockname(socket, local.get(), &length) != 0) return std::unexpected(last_socket_error());
+  listener.port_ = local.port();
   return listener;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Blocking TCP over IPv4: what an HTTP client and a loopback test server need, nothing more.
+// Blocking TCP over IPv4 and IPv6: what an HTTP client and a loopback test server need, nothing more.
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/platform.h"
@@ -21,17 +23,34 @@ struct Ipv4Address {
   bool operator==(const Ipv4Address&) const = default;
 };
 
+/// An IPv6 address, its sixteen bytes in network order.
+struct Ipv6Address {
+  std::array<std::uint8_t, 16> bytes{};
+  bool operator==(const Ipv6Address&) const = default;
+};
+
+/// ::1
+inline constexpr Ipv6Address kIpv6Loopback{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}};
+
+using IpAddress = std::variant<Ipv4Address, Ipv6Address>;
+
 /// The address of a dotted-quad literal ("127.0.0.1"); nullopt for anything else.
 std::optional<Ipv4Address> parse_ipv4(std::string_view text);
+/// The address of an IPv6 literal without brackets or zone ("::1", "2001:db8::7", "::ffff:1.2.3.4"), read by
+/// the rules browsers use for URL hosts; nullopt for anything else.
+std::optional<Ipv6Address> parse_ipv6(std::string_view text);
+/// The shortest form browsers write: lower-case hex groups without leading zeros, the first longest run of
+/// two or more zero groups as "::" ("2001:db8::7", "::ffff:102:304").
+std::string ipv6_text(const Ipv6Address& address);
 
 /// Why a host name gave no address: the resolver's own text.
 struct ResolveError {
   std::string text;
 };
 
-/// The IPv4 addresses of a host: a literal as it is, a name through the system resolver.
-/// An empty list is not a failure; the caller decides what that means.
-std::expected<std::vector<Ipv4Address>, ResolveError> resolve_host(std::string_view host);
+/// The addresses of a host: an IPv4 or IPv6 literal (without brackets) as it is, a name through the system
+/// resolver (IPv4 only). An empty list is not a failure; the caller decides what that means.
+std::expected<std::vector<IpAddress>, ResolveError> resolve_host(std::string_view host);
 
 /// Why a connect failed: the system refused it, or the time ran out (no OS error then).
 struct ConnectError {
@@ -48,7 +67,7 @@ inline constexpr std::intptr_t kClosedSocket = -1;
 class TcpStream {
  public:
   /// Connects within the time-out, then switches on TCP no-delay. Reads and writes block without limit.
-  static std::expected<TcpStream, ConnectError> connect(Ipv4Address address, std::uint16_t port,
+  static std::expected<TcpStream, ConnectError> connect(const IpAddress& address, std::uint16_t port,
                                                         std::chrono::milliseconds timeout);
 
   TcpStream(TcpStream&& other) noexcept;
@@ -71,11 +90,13 @@ class TcpStream {
   std::intptr_t handle_;
 };
 
-/// A listening socket on 127.0.0.1; closed when destroyed.
+/// A listening socket on a loopback address; closed when destroyed.
 class TcpListener {
  public:
   /// Binds 127.0.0.1:port (0 = any free port) and listens.
   static std::expected<TcpListener, OsError> bind_loopback(std::uint16_t port, int backlog = 16);
+  /// Binds address:port (0 = any free port) and listens.
+  static std::expected<TcpListener, OsError> bind(const IpAddress& address, std::uint16_t port, int backlog = 16);
 
   TcpListener(TcpListener&& other) noexcept;
   TcpListener& operator=(TcpListener&& other) noexcept;

@@ -18,10 +18,38 @@ TEST(Ipv4Literal, ReadsDottedQuadsOnly) {
     EXPECT_EQ(parse_ipv4(text), std::nullopt) << text;
 }
 
+TEST(Ipv6Literal, ReadsAndWritesTheBrowserForms) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"::1", "::1"},
+      {"::", "::"},
+      {"0:0:0:0:0:0:0:1", "::1"},
+      {"2001:DB8:0:0:1:0:0:1", "2001:db8::1:0:0:1"},  // the first of two equal zero runs
+      {"1:0:0:2:0:0:0:3", "1:0:0:2::3"},              // the longer one
+      {"1:0:2:3:4:5:6:7", "1:0:2:3:4:5:6:7"},         // a single zero group stays
+      {"1::", "1::"},
+      {"::ffff:127.0.0.1", "::ffff:7f00:1"},
+      {"1:2:3:4:5:6:1.2.3.4", "1:2:3:4:5:6:102:304"},
+      {"0001:02:003::", "1:2:3::"},
+  };
+  for (const auto& [text, written] : cases) {
+    auto address = parse_ipv6(text);
+    ASSERT_TRUE(address) << text;
+    EXPECT_EQ(ipv6_text(*address), written) << text;
+  }
+  EXPECT_EQ(parse_ipv6("::1"), kIpv6Loopback);
+  for (const char* text : {"", ":", ":1", "1:", "1:::2", "1::2::3", "1:2:3:4:5:6:7:8:9", "1:2:3:4:5:6:7", "::1:2:3:4:5:6:7:8",
+                           "12345::", "g::", "::1.2.3", "::1.2.3.4.5", "::01.2.3.4", "::256.0.0.1", "1:2:3:4:5:6:7:1.2.3.4",
+                           "::1%eth0", "[::1]", "127.0.0.1"})
+    EXPECT_EQ(parse_ipv6(text), std::nullopt) << text;
+}
+
 TEST(Resolve, LiteralAndLocalName) {
   auto literal = resolve_host("127.0.0.1");
   ASSERT_TRUE(literal);
-  EXPECT_EQ(*literal, std::vector<Ipv4Address>{kLoopback});
+  EXPECT_EQ(*literal, std::vector<IpAddress>{kLoopback});
+  auto v6 = resolve_host("::1");
+  ASSERT_TRUE(v6);
+  EXPECT_EQ(*v6, std::vector<IpAddress>{kIpv6Loopback});
   auto name = resolve_host("localhost");
   ASSERT_TRUE(name) << name.error().text;
   EXPECT_FALSE(name->empty());
@@ -34,37 +62,41 @@ TEST(Resolve, UnknownNameIsAResolveError) {
 }
 
 TEST(Stream, BytesTravelBothWaysAndCloseIsSeen) {
-  auto listener = TcpListener::bind_loopback(0);
-  ASSERT_TRUE(listener) << listener.error().describe();
-  ASSERT_NE(listener->port(), 0);
-  std::string received;
-  std::thread server([&] {
-    auto peer = listener->accept();
-    ASSERT_TRUE(peer);
+  for (const IpAddress& address : {IpAddress{kLoopback}, IpAddress{kIpv6Loopback}}) {
+    SCOPED_TRACE(address.index() == 0 ? "IPv4" : "IPv6");
+    auto listener = TcpListener::bind(address, 0);
+    if (!listener && address.index() == 1) GTEST_SKIP() << "no IPv6 loopback: " << listener.error().describe();
+    ASSERT_TRUE(listener) << listener.error().describe();
+    ASSERT_NE(listener->port(), 0);
+    std::string received;
+    std::thread server([&] {
+      auto peer = listener->accept();
+      ASSERT_TRUE(peer);
+      char buffer[64];
+      for (;;) {
+        auto got = peer->read_some(buffer);
+        ASSERT_TRUE(got);
+        if (*got == 0) break;
+        received.append(buffer, *got);
+      }
+      ASSERT_TRUE(peer->write_all("pong"));
+    });
+    auto client = TcpStream::connect(address, listener->port(), 5s);
+    ASSERT_TRUE(client) << client.error().describe();
+    ASSERT_TRUE(client->write_all("ping"));
+    client->shutdown_write();
+    std::string answer;
     char buffer[64];
     for (;;) {
-      auto got = peer->read_some(buffer);
+      auto got = client->read_some(buffer);
       ASSERT_TRUE(got);
       if (*got == 0) break;
-      received.append(buffer, *got);
+      answer.append(buffer, *got);
     }
-    ASSERT_TRUE(peer->write_all("pong"));
-  });
-  auto client = TcpStream::connect(kLoopback, listener->port(), 5s);
-  ASSERT_TRUE(client) << client.error().describe();
-  ASSERT_TRUE(client->write_all("ping"));
-  client->shutdown_write();
-  std::string answer;
-  char buffer[64];
-  for (;;) {
-    auto got = client->read_some(buffer);
-    ASSERT_TRUE(got);
-    if (*got == 0) break;
-    answer.append(buffer, *got);
+    server.join();
+    EXPECT_EQ(received, "ping");
+    EXPECT_EQ(answer, "pong");
   }
-  server.join();
-  EXPECT_EQ(received, "ping");
-  EXPECT_EQ(answer, "pong");
 }
 
 TEST(Stream, RefusedConnectCarriesTheSystemText) {

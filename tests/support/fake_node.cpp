@@ -8,10 +8,11 @@
 #include "platform/socket.h"
 
 struct FakeNode::State {
-  explicit State(platform::TcpListener bound, std::vector<FakeReply> scripted)
-      : listener(std::move(bound)), port(listener->port()), replies(std::move(scripted)) {}
+  State(platform::TcpListener bound, platform::IpAddress local, std::vector<FakeReply> scripted)
+      : listener(std::move(bound)), address(local), port(listener->port()), replies(std::move(scripted)) {}
 
   std::optional<platform::TcpListener> listener;  // reset on stop: later connects are refused
+  platform::IpAddress address;
   std::uint16_t port;
   std::vector<FakeReply> replies;
   mutable std::mutex mutex;
@@ -84,11 +85,11 @@ void FakeNode::State::serve() {
 }
 
 std::expected<std::unique_ptr<FakeNode>, std::string> FakeNode::start(std::vector<FakeReply> replies,
-                                                                      std::uint16_t port) {
+                                                                      std::uint16_t port, platform::IpAddress address) {
   if (replies.empty()) replies.push_back({});
-  auto listener = platform::TcpListener::bind_loopback(port);
+  auto listener = platform::TcpListener::bind(address, port);
   if (!listener) return std::unexpected("cannot listen on port " + std::to_string(port) + ": " + listener.error().describe());
-  auto state = std::make_unique<State>(std::move(*listener), std::move(replies));
+  auto state = std::make_unique<State>(std::move(*listener), address, std::move(replies));
   state->thread = std::thread([raw = state.get()] { raw->serve(); });
   return std::unique_ptr<FakeNode>(new FakeNode(std::move(state)));
 }
@@ -99,7 +100,11 @@ FakeNode::~FakeNode() { stop(); }
 
 std::uint16_t FakeNode::port() const { return state_->port; }
 
-std::string FakeNode::url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port()) + path; }
+std::string FakeNode::url(const std::string& path) const {
+  const auto* v6 = std::get_if<platform::Ipv6Address>(&state_->address);
+  const std::string host = v6 ? "[" + platform::ipv6_text(*v6) + "]" : "127.0.0.1";
+  return "http://" + host + ":" + std::to_string(port()) + path;
+}
 
 std::vector<std::string> FakeNode::requests() const {
   std::lock_guard lock(state_->mutex);
@@ -119,7 +124,7 @@ void FakeNode::stop() {
   }
   state_->changed.notify_all();
   // A connection of our own wakes the accept.
-  (void)platform::TcpStream::connect(platform::Ipv4Address{0x7f000001}, port(), std::chrono::seconds(5));
+  (void)platform::TcpStream::connect(state_->address, port(), std::chrono::seconds(5));
   state_->thread.join();
   state_->listener.reset();
 }

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/socket.h"
+
 struct FakeReply {
   std::string bytes;
   bool hang = false;
@@ -24,15 +26,16 @@ struct FakeReply {
 
 class FakeNode {
  public:
-  /// Listens on the port (0: any free one). The n-th connection gets replies[n]; the last one repeats.
-  static std::expected<std::unique_ptr<FakeNode>, std::string> start(std::vector<FakeReply> replies,
-                                                                     std::uint16_t port = 0);
+  /// Listens on the address and port (0: any free one). The n-th connection gets replies[n]; the last one repeats.
+  static std::expected<std::unique_ptr<FakeNode>, std::string> start(
+      std::vector<FakeReply> replies, std::uint16_t port = 0,
+      platform::IpAddress address = platform::Ipv4Address{0x7f000001});
   ~FakeNode();  ///< stop()
   FakeNode(const FakeNode&) = delete;
   FakeNode& operator=(const FakeNode&) = delete;
 
   std::uint16_t port() const;
-  /// "http://127.0.0.1:{port}" followed by the path.
+  /// "http://127.0.0.1:{port}" (or "http://[::1]:{port}") followed by the path.
   std::string url(const std::string& path = "/") const;
   /// The exact bytes of every request so far, in the order they came.
   std::vector<std::string> requests() const;

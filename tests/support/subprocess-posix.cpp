@@ -69,6 +69,10 @@ RunResult run_program(const std::filesystem::path& program, const std::vector<st
       posix_spawn_file_actions_addclose(&actions, stream.target);
       continue;
     }
+    if (stream.mode == Output::read_only) {
+      posix_spawn_file_actions_addopen(&actions, stream.target, "/dev/null", O_RDONLY, 0);
+      continue;
+    }
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) fail("pipe");
     stream.read_end = ends[0];

@@ -112,6 +112,11 @@ void drain(HANDLE handle, std::string& sink) {
   CloseHandle(handle);
 }
 
+HANDLE null_for_reading() {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+}
+
 }  // namespace
 
 RunResult run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
@@ -121,9 +126,7 @@ RunResult run_program(const std::filesystem::path& program, const std::vector<st
   for (const std::string& arg : args) append_word(command_line, widen(arg));
   std::wstring environment = child_environment(options.env);
 
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE null_input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
-                                  0, nullptr);
+  HANDLE null_input = null_for_reading();
   RunResult result;
   struct Stream {
     Output mode;
@@ -133,6 +136,10 @@ RunResult run_program(const std::filesystem::path& program, const std::vector<st
   Stream streams[2] = {{options.out, {}, &result.out}, {options.err, {}, &result.err}};
   for (Stream& stream : streams) {
     if (stream.mode == Output::none) continue;
+    if (stream.mode == Output::read_only) {
+      stream.pipe.write = null_for_reading();
+      continue;
+    }
     stream.pipe = inheritable_pipe();
     if (stream.mode == Output::closed_pipe) {
       CloseHandle(stream.pipe.read);

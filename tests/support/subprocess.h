@@ -14,6 +14,7 @@ enum class Output {
   capture,      ///< a pipe whose content ends up in RunResult
   closed_pipe,  ///< a pipe whose reading end was closed before the child started: every write fails
   none,         ///< no handle at all (POSIX: the descriptor is closed; Windows: a null handle)
+  read_only,    ///< the null device opened for reading only: open, but every write fails
 };
 
 /// Sets a variable (value present) or removes it (nullopt) in the child's environment.
