@@ -45,7 +45,7 @@ Reply::Reply(Reply&&) noexcept = default;
 Reply& Reply::operator=(Reply&&) noexcept = default;
 Reply::~Reply() = default;
 
-std::expected<std::string, BodyError> Reply::read_text() {
+std::expected<platform::LargeString, BodyError> Reply::read_text() {
   auto bytes = read_reply_body(connection_->reader, head_);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   return lossy_utf8(std::move(*bytes));

@@ -10,7 +10,7 @@ std::string make_request_body(std::string_view method, const std::vector<JsonVal
   return write_json(JsonValue::object(std::move(members)));
 }
 
-std::expected<std::string, CliError> send_rpc(const NodeEndpoint& endpoint, std::string_view body) {
+std::expected<platform::LargeString, CliError> send_rpc(const NodeEndpoint& endpoint, std::string_view body) {
   const http::Url url{"http", "127.0.0.1", endpoint.port, "/"};
   std::vector<http::Header> headers{{"Authorization", "Bearer " + endpoint.token}};
   auto reply = http::post(url, std::move(headers), body);
@@ -22,7 +22,7 @@ std::expected<std::string, CliError> send_rpc(const NodeEndpoint& endpoint, std:
   return std::move(*text);
 }
 
-std::expected<std::string, CliError> call_node(std::string_view method, const std::vector<JsonValue>& params,
+std::expected<platform::LargeString, CliError> call_node(std::string_view method, const std::vector<JsonValue>& params,
                                                const NodeEndpoint& endpoint) {
   return send_rpc(endpoint, make_request_body(method, params));
 }

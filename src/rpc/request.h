@@ -8,6 +8,7 @@
 
 #include "cli/cli_error.h"
 #include "json/json_value.h"
+#include "platform/memory.h"
 #include "rpc/node_endpoint.h"
 
 /// {"method":...,"params":[...]} as compact JSON text.
@@ -15,8 +16,8 @@ std::string make_request_body(std::string_view method, const std::vector<JsonVal
 
 /// POSTs the body to http://127.0.0.1:{port}/ with the bearer token and returns the reply body as text,
 /// whatever the HTTP status.
-std::expected<std::string, CliError> send_rpc(const NodeEndpoint& endpoint, std::string_view body);
+std::expected<platform::LargeString, CliError> send_rpc(const NodeEndpoint& endpoint, std::string_view body);
 
 /// send_rpc of make_request_body.
-std::expected<std::string, CliError> call_node(std::string_view method, const std::vector<JsonValue>& params,
+std::expected<platform::LargeString, CliError> call_node(std::string_view method, const std::vector<JsonValue>& params,
                                                const NodeEndpoint& endpoint);
