@@ -469,7 +469,7 @@ class JsonReader {
     JsonSlot* first = stack_ + f.start;
     const std::size_t slots = top_ - f.start;
     const std::size_t below = f.start - base_;  // live entries of the containers around it
-    const std::size_t n = f.object ? sort_unique_members(reinterpret_cast<MemberSlot*>(first), slots / 2, key_of) : slots;
+    const std::size_t n = f.object ? order_members(reinterpret_cast<MemberSlot*>(first), slots / 2) : slots;
     // Settled in place when that moves at most a quarter as many entries as it saves copying.
     const bool in_place = 4 * below <= slots && top_ + below <= capacity_;
     void* out = in_place ? static_cast<void*>(first)
@@ -494,6 +494,32 @@ class JsonReader {
     top_ = f.start;
     if (in_place) move_live_stack(stack_, settled_end);
     return v;
+  }
+
+  // Sorts an object's members by key, keeping the last of equal keys; returns how many are kept.
+  // Objects in an array mostly repeat one list of keys in one order, as a block's transactions do:
+  // the order found for the first object of a size then serves the next ones with the same keys.
+  std::size_t order_members(MemberSlot* m, std::size_t n) {
+    if (n < 2 || n > kKnownSize) return sort_unique_members(m, n, key_of);
+    KnownOrder& known = known_[n];
+    bool same = known.kept != 0;
+    for (std::size_t i = 0; same && i < n; ++i) same = key_of(m[i]) == known.keys[i];
+    if (!same) {
+      std::uint8_t index[kKnownSize];
+      for (std::size_t i = 0; i < n; ++i) {
+        known.keys[i] = key_of(m[i]);
+        index[i] = static_cast<std::uint8_t>(i);
+      }
+      known.kept = sort_unique_members(index, n, [m](std::uint8_t i) { return key_of(m[i]); });
+      std::copy(index, index + known.kept, known.order);
+      known.in_order = known.kept == n && std::is_sorted(index, index + n);
+    }
+    if (!known.in_order) {
+      MemberSlot ordered[kKnownSize];
+      for (std::size_t i = 0; i < known.kept; ++i) ordered[i] = m[known.order[i]];
+      std::copy(ordered, ordered + known.kept, m);
+    }
+    return known.kept;
   }
 
   void* allocate(std::size_t bytes, std::size_t align) {
@@ -532,6 +558,15 @@ class JsonReader {
   std::size_t top_ = 0;
   std::size_t capacity_ = 0;
   std::string scratch_;
+
+  static constexpr std::size_t kKnownSize = 16;
+  struct KnownOrder {
+    std::string_view keys[kKnownSize];  ///< in text order
+    std::uint8_t order[kKnownSize];     ///< text positions of the members kept, in key order
+    std::size_t kept = 0;               ///< 0 while none is known
+    bool in_order = false;              ///< the text had them sorted and unique already
+  };
+  KnownOrder known_[kKnownSize + 1];  ///< by member count
 
   std::byte* cursor_ = nullptr;
   std::size_t left_ = 0;

@@ -235,6 +235,10 @@ TEST(JsonReader, ObjectsSortKeysAndKeepTheLastOfARepeatedKey) {
   EXPECT_EQ(compact(R"({"a":1,"a":2})"), R"({"a":2})");
   EXPECT_EQ(compact(R"({"ab":1,"a":2,"":3,"b":4,"a":5})"), R"({"":3,"a":5,"ab":1,"b":4})");
   EXPECT_EQ(compact(R"({"\u00e9":1,"z":2,"Z":3})"), "{\"Z\":3,\"z\":2,\"\xC3\xA9\":1}");
+  // Objects of one size in a row: each is ordered by its own keys, whatever the one before it had.
+  EXPECT_EQ(compact(R"([{"b":1,"a":2,"b":3},{"b":4,"a":5,"b":6},{"b":7,"c":8,"b":9},{"a":1,"b":2,"c":3},)"
+                    R"({"a":4,"b":5,"a":6},{"c":7,"b":8,"a":9}])"),
+            R"([{"a":2,"b":3},{"a":5,"b":6},{"b":9,"c":8},{"a":1,"b":2,"c":3},{"a":6,"b":5},{"a":9,"b":8,"c":7}])");
   // Enough keys for the large-object path.
   std::string text = "{";
   for (int i = 99; i >= 0; --i) text += "\"k" + std::to_string(i % 50) + "\":" + std::to_string(i) + ",";
