@@ -6,7 +6,6 @@
 #include <cstring>
 #include <limits>
 #include <string>
-#include <vector>
 
 #include "json/json_internal.h"
 #include "json/json_powers.h"
