@@ -1,12 +1,11 @@
 // Throughput of the JSON reader and the indented writer on about 10 MiB texts of three shapes, and the
-// heap a parsed document holds relative to its text.
+// memory a fresh read touches relative to its text.
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,26 +16,14 @@
 
 namespace {
 
-// Live and peak heap bytes, counted by the replaced global allocation functions below.
-std::atomic<std::size_t> g_live{0};
-std::atomic<std::size_t> g_peak{0};
-
-void* counted_allocate(std::size_t size) {
-  void* p = std::malloc(size + 16);
-  if (p == nullptr) throw std::bad_alloc();
-  *static_cast<std::size_t*>(p) = size;
-  const std::size_t live = g_live += size;
-  std::size_t peak = g_peak.load();
-  while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
-  }
-  return static_cast<char*>(p) + 16;
-}
-
-void counted_free(void* p) {
-  if (p == nullptr) return;
-  void* base = static_cast<char*>(p) - 16;
-  g_live -= *static_cast<std::size_t*>(base);
-  std::free(base);
+// Resident bytes of this process, or 0 where /proc/self/statm is missing (under wine). The large
+// blocks of a document come straight from the OS, so memory is counted as the pages it touches.
+std::size_t resident_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  std::size_t resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return resident * 4096;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -51,11 +38,10 @@ constexpr std::size_t kTargetSize = 10 * 1024 * 1024;
 
 void measure(const char* name, const std::string& text) {
   std::vector<double> reads;
-  std::size_t peak = 0;
-  std::size_t kept = 0;
+  std::size_t touched = 0;
   for (int i = 0; i < kRuns; ++i) {
-    const std::size_t before = g_live.load();
-    g_peak = before;
+    // Only the first read finds no memory of an earlier one to reuse.
+    const std::size_t before = resident_bytes();
     const auto start = Clock::now();
     auto doc = json::read_json(text);
     reads.push_back(seconds_since(start));
@@ -63,8 +49,7 @@ void measure(const char* name, const std::string& text) {
       std::printf("%s: rejected: %s\n", name, json::rejection_text(doc.error(), text).c_str());
       std::exit(1);
     }
-    peak = g_peak.load() - before;
-    kept = g_live.load() - before;
+    if (i == 0) touched = resident_bytes() - before;
   }
 
   auto doc = json::read_json(text);
@@ -95,18 +80,10 @@ void measure(const char* name, const std::string& text) {
   std::printf("  read                  %7.1f MB/s of text  (%6.2f ms)\n", size / read_s / 1e6, read_s * 1e3);
   std::printf("  indented, one string  %7.1f MB/s of text  (%6.2f ms)\n", size / write_s / 1e6, write_s * 1e3);
   std::printf("  indented, in pieces   %7.1f MB/s of text  (%6.2f ms)\n", size / stream_s / 1e6, stream_s * 1e3);
-  std::printf("  heap: %.2fx the text at most while reading, %.2fx kept by the document\n",
-              static_cast<double>(peak) / size, static_cast<double>(kept) / size);
+  std::printf("  memory touched by the first read: %.2fx the text\n", static_cast<double>(touched) / size);
 }
 
 }  // namespace
-
-void* operator new(std::size_t size) { return counted_allocate(size); }
-void* operator new[](std::size_t size) { return counted_allocate(size); }
-void operator delete(void* p) noexcept { counted_free(p); }
-void operator delete[](void* p) noexcept { counted_free(p); }
-void operator delete(void* p, std::size_t) noexcept { counted_free(p); }
-void operator delete[](void* p, std::size_t) noexcept { counted_free(p); }
 
 int main() {
   std::printf("best of %d runs; MB = 10^6 bytes\n", kRuns);

@@ -1,72 +1,104 @@
 #!/bin/sh
-# End-to-end benchmark of wdmr-cli against a fixed-reply loopback server, side by side with curl, jq,
-# python3 and a connect-only floor program; prints a Markdown table of medians, ratios and peak memory.
+# End-to-end benchmark of wdmr-cli against fixed-reply loopback servers, side by side with curl, jq,
+# python3 and a floor client, natively and (the small call) under wine; prints Markdown tables of
+# medians, ratios and peak memory, and checks each figure against its target.
 # Usage: bench/run.sh [OUTPUT_DIR]   (default: build-bench under the project root)
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/build-bench}
-small_port=38901
-block_port=38902
+base_port=38901
+shapes="block digits empties repeated"  # the large replies; small.json is the small call
 
 . "$root/scripts/ensure-packages.sh"
-ensure_packages hyperfine time jq curl python3 gcc cmake ninja-build >&2
+ensure_packages hyperfine time jq curl python3 gcc cmake ninja-build g++-mingw-w64-x86-64 wine >&2
 
 cmake -S "$root" -B "$out/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWDMR_TESTS=OFF -DWDMR_BENCH=OFF \
   >/dev/null
 ninja -C "$out/release" wdmr-cli >/dev/null
+cmake -S "$root" -B "$out/release-win64" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWDMR_TESTS=OFF \
+  -DWDMR_BENCH=OFF -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
+ninja -C "$out/release-win64" wdmr-cli >/dev/null
 cli=$out/release/wdmr-cli
+exe=$out/release-win64/wdmr-cli.exe
 
 work=$out/e2e
 mkdir -p "$work/datadir"
 cc -O2 -o "$work/fixed_reply_server" "$root/bench/e2e/fixed_reply_server.c"
 cc -O2 -o "$work/connect_floor" "$root/bench/e2e/connect_floor.c"
+x86_64-w64-mingw32-gcc-posix -O2 -o "$work/connect_floor.exe" "$root/bench/e2e/connect_floor.c" -lws2_32
 python3 "$root/bench/e2e/make_replies.py" "$work"
 printf 'benchtoken\n' >"$work/datadir/.cookie"
 
+export WINEDEBUG=-all WINEPREFIX="$out/wineprefix"
 pids=""
-cleanup() { [ -z "$pids" ] || kill $pids 2>/dev/null || true; }
+cleanup() {
+  [ -z "$pids" ] || kill $pids 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+}
 trap cleanup EXIT INT TERM
-for server in "$small_port small.json" "$block_port block.json"; do
-  set -- $server
-  "$work/fixed_reply_server" "$1" "$work/$2" >"$work/server-$1.log" 2>&1 &
+port=$base_port
+for name in small $shapes; do
+  "$work/fixed_reply_server" $port "$work/$name.json" >"$work/server-$name.log" 2>&1 &
   pids="$pids $!"
+  eval "port_$name=$port"
+  port=$((port + 1))
 done
-for port in $small_port $block_port; do
+for name in small $shapes; do
   tries=0
-  until grep -q ready "$work/server-$port.log" 2>/dev/null; do
+  until grep -q ready "$work/server-$name.log" 2>/dev/null; do
     tries=$((tries + 1))
-    [ $tries -lt 100 ] || { echo "server on port $port did not start" >&2; exit 1; }
+    [ $tries -lt 100 ] || { echo "server for $name did not start" >&2; exit 1; }
     sleep 0.05
   done
 done
+# A persistent wineserver keeps its start-up out of every run; it serves this script's own prefix only.
+mkdir -p "$WINEPREFIX"
+wineserver -p
+wine cmd /c exit >/dev/null 2>&1
 
 auth="Authorization: Bearer benchtoken"
-curl_call() { # port, body
-  echo "curl -s -H '$auth' --data-binary '$2' http://127.0.0.1:$1/"
-}
-cli_small="$cli --datadir $work/datadir --rpc-port $small_port getblockcount"
-cli_block="$cli --datadir $work/datadir --rpc-port $block_port getblock 00ab 2"
-curl_small=$(curl_call $small_port '{"method":"getblockcount","params":[]}')
-curl_block=$(curl_call $block_port '{"method":"getblock","params":["00ab",2]}')
+# The request bodies are files: their quote marks would not survive the nested quoting of a pipeline.
+printf '{"method":"getblock","params":["00ab",2]}' >"$work/getblock.json"
+printf '{"method":"getblockcount","params":[]}' >"$work/getblockcount.json"
+cli_call() { eval "echo \"$cli --datadir $work/datadir --rpc-port \$port_$1 getblock 00ab 2\""; }
+curl_call() { eval "echo \"curl -s -H '$auth' --data-binary @$work/getblock.json http://127.0.0.1:\$port_$1/\""; }
+cli_small="$cli --datadir $work/datadir --rpc-port $port_small getblockcount"
+curl_small="curl -s -H '$auth' --data-binary @$work/getblockcount.json http://127.0.0.1:$port_small/"
+wine_small="wine $exe --datadir Z:$work/datadir --rpc-port $port_small getblockcount"
 
 # Every contender must give the right answer before its time counts.
 [ "$($cli_small)" = 120 ] || { echo "wdmr-cli getblockcount failed" >&2; exit 1; }
-"$work/connect_floor" $small_port || { echo "connect_floor failed" >&2; exit 1; }
-want_tx=$(sh -c "$curl_block | jq '.result.tx | length'")
-got_tx=$($cli_block | jq '.tx | length')
-[ "$want_tx" = "$got_tx" ] || { echo "wdmr-cli getblock: $got_tx transactions, want $want_tx" >&2; exit 1; }
+[ "$($wine_small | tr -d '\r')" = 120 ] || { echo "wdmr-cli.exe getblockcount failed" >&2; exit 1; }
+"$work/connect_floor" $port_small || { echo "connect_floor failed" >&2; exit 1; }
+wine "$work/connect_floor.exe" $port_small || { echo "connect_floor.exe failed" >&2; exit 1; }
+for name in $shapes; do
+  want=$(sh -c "$(curl_call $name) | jq -cS .result | md5sum")
+  got=$($(cli_call $name) | jq -cS . | md5sum)
+  [ "$want" = "$got" ] || { echo "wdmr-cli getblock on $name.json: not the result jq reads" >&2; exit 1; }
+done
 
 # -N: no shell around the single programs; a pipeline runs in one sh -c, as a script would run it.
-hyperfine -N --warmup 20 --min-runs 200 --export-json "$work/small.json.out" \
+hyperfine -N --warmup 20 --min-runs 200 --export-json "$work/small.out.json" \
   -n wdmr-cli "$cli_small" \
-  -n floor "$work/connect_floor $small_port" \
+  -n floor "$work/connect_floor $port_small" \
   -n curl "$curl_small" \
   -n 'curl | jq .result' "sh -c \"$curl_small | jq .result\"" >"$work/small.log"
-hyperfine -N --warmup 3 --min-runs 20 --export-json "$work/block.json.out" \
-  -n wdmr-cli "$cli_block" \
-  -n 'curl | jq .result' "sh -c \"$curl_block | jq .result\"" \
-  -n 'curl | python3 -m json.tool' "sh -c \"$curl_block | python3 -m json.tool\"" >"$work/block.log"
+hyperfine -N --warmup 5 --min-runs 40 --export-json "$work/wine.out.json" \
+  -n 'wdmr-cli.exe' "$wine_small" \
+  -n 'floor.exe' "wine $work/connect_floor.exe $port_small" >"$work/wine.log"
+# The others take seconds on the worst shapes (python3 up to half a minute): fewer runs there.
+for name in $shapes; do
+  runs=10
+  [ $name = block ] || runs=3
+  for output in pipe null; do
+    hyperfine -N --output=$output --warmup 3 --min-runs 30 --export-json "$work/$name-$output-cli.out.json" \
+      -n wdmr-cli "$(cli_call $name)" >"$work/$name-$output.log"
+    hyperfine -N --output=$output --warmup 1 --runs $runs --export-json "$work/$name-$output-others.out.json" \
+      -n 'curl | jq .result' "sh -c \"$(curl_call $name) | jq .result\"" \
+      -n 'curl | python3 -m json.tool' "sh -c \"$(curl_call $name) | python3 -m json.tool\"" >>"$work/$name-$output.log"
+  done
+done
 
 peak() { # group, name, command line; the largest process of a pipeline counts
   kib=$(/usr/bin/time -v sh -c "$3 >/dev/null" 2>&1 | sed -n 's/.*Maximum resident set size (kbytes): //p')
@@ -74,35 +106,81 @@ peak() { # group, name, command line; the largest process of a pipeline counts
 }
 : >"$work/peaks"
 peak small wdmr-cli "$cli_small"
-peak small floor "$work/connect_floor $small_port"
+peak small floor "$work/connect_floor $port_small"
 peak small curl "$curl_small"
 peak small 'curl | jq .result' "$curl_small | jq .result"
-peak block wdmr-cli "$cli_block"
-peak block 'curl | jq .result' "$curl_block | jq .result"
-peak block 'curl | python3 -m json.tool' "$curl_block | python3 -m json.tool"
+for name in $shapes; do
+  peak $name wdmr-cli "$(cli_call $name)"
+  peak $name 'curl | jq .result' "$(curl_call $name) | jq .result"
+  peak $name 'curl | python3 -m json.tool' "$(curl_call $name) | python3 -m json.tool"
+done
 
-python3 - "$work" "$(wc -c <"$work/block.json")" "$(nproc)" <<'EOF'
-import json, sys
-work, reply_size, cores = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+python3 - "$work" "$(nproc)" "$(uptime)" $shapes <<'EOF'
+import json, os, sys
+work, cores, load, shapes = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
 peaks = {}
 for line in open(f"{work}/peaks"):
     group, name, kib = line.rstrip("\n").split("\t")
-    peaks[(group, name)] = int(kib)
-print(f"{cores} cores; block reply {reply_size} bytes ({reply_size / 1048576:.2f} MiB)\n")
-for group, title in (("small", "getblockcount"), ("block", "getblock, verbose block reply")):
-    results = json.load(open(f"{work}/{group}.json.out"))["results"]
-    ours = next(r for r in results if r["command"] == "wdmr-cli")["median"]
-    print(f"### {title}\n")
+    peaks[(group, name)] = int(kib) * 1024
+def results(*files):
+    return [r for f in files for r in json.load(open(f"{work}/{f}.out.json"))["results"]]
+def cell(name):
+    return "`" + name.replace("|", "\\|") + "`"  # a bare bar would split the table cell
+def ms(seconds):
+    return f"{seconds * 1e3:.2f} ms"
+def vs(theirs, ours):
+    return f"{theirs / ours:.2f}x faster" if theirs >= ours else f"{ours / theirs:.2f}x slower"
+checks = []
+def check(label, value, limit, at_most=True):
+    ok = value <= limit if at_most else value >= limit
+    checks.append(f"| {label} | {value:.2f} | {'at most' if at_most else 'at least'} {limit:g} | "
+                  f"{'met' if ok else 'NOT met'} |")
+
+print(f"{cores} cores; uptime at the end: {load.strip()}\n")
+for group, files in (("small", ["small"]), ("wine", ["wine"])):
+    rs = results(*files)
+    ours = rs[0]["median"]
+    print(f"### getblockcount{' under wine' if group == 'wine' else ''}\n")
     print("| command | median | min | max | wdmr-cli vs it | peak RSS |")
     print("|---|---:|---:|---:|---:|---:|")
-    for r in results:
-        kib = peaks[(group, r["command"])]
-        ratio = "" if r["command"] == "wdmr-cli" else f"{r['median'] / ours:.2f}x faster" \
-            if r["median"] >= ours else f"{ours / r['median']:.2f}x slower"
-        name = r["command"].replace("|", "\\|")  # a bare bar would split the table cell
-        print(f"| `{name}` | {r['median'] * 1e3:.2f} ms | {r['min'] * 1e3:.2f} ms "
-              f"| {r['max'] * 1e3:.2f} ms | {ratio} | {kib / 1024:.1f} MiB |")
-    if group == "block":
-        print(f"\nwdmr-cli peak RSS / reply size: {peaks[('block', 'wdmr-cli')] * 1024 / reply_size:.2f}")
+    for r in rs:
+        kib = peaks.get((group, r["command"]))
+        rss = f"{kib / 1048576:.1f} MiB" if kib else ""
+        print(f"| {cell(r['command'])} | {ms(r['median'])} | {ms(r['min'])} | {ms(r['max'])} "
+              f"| {'' if r is rs[0] else vs(r['median'], ours)} | {rss} |")
     print()
+    check(f"{'wine: ' if group == 'wine' else ''}small call / floor", ours / rs[1]["median"], 1.3)
+
+block = {}
+for name in shapes:
+    size = os.path.getsize(f"{work}/{name}.json")
+    print(f"### getblock, {name}.json ({size} bytes, {size / 1048576:.2f} MiB)\n")
+    print("| command | stdout a pipe | wdmr-cli vs it | stdout /dev/null | wdmr-cli vs it | peak RSS | RSS / reply |")
+    print("|---|---:|---:|---:|---:|---:|---:|")
+    by_output = {o: results(f"{name}-{o}-cli", f"{name}-{o}-others") for o in ("pipe", "null")}
+    ours = {o: by_output[o][0]["median"] for o in by_output}
+    for i, r in enumerate(by_output["pipe"]):
+        row = [cell(r["command"])]
+        for o in ("pipe", "null"):
+            m = by_output[o][i]["median"]
+            row += [ms(m), "" if i == 0 else vs(m, ours[o])]
+        rss = peaks[(name, r["command"])]
+        row += [f"{rss / 1048576:.1f} MiB", f"{rss / size:.2f}"]
+        print("| " + " | ".join(row) + " |")
+    print()
+    rss = peaks[(name, "wdmr-cli")]
+    if name == "block":
+        block = ours
+        for o in ("pipe", "null"):
+            check(f"block, stdout {o}: curl \\| jq / wdmr-cli", by_output[o][1]["median"] / ours[o], 20, False)
+        check("block: peak RSS / reply", rss / size, 2)
+    else:
+        for o in ("pipe", "null"):
+            check(f"{name}, stdout {o}: time / block's", ours[o] / block[o], 5)
+        check(f"{name}: peak RSS / reply", rss / size, 8)
+        check(f"{name}: peak RSS / jq's", rss / peaks[(name, "curl | jq .result")], 1)
+print("### Targets\n")
+print("| figure | value | target | |")
+print("|---|---:|---|---|")
+print("\n".join(checks))
 EOF

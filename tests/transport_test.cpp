@@ -38,8 +38,8 @@ std::string prefix(std::uint16_t port) {
 }
 
 // The message of a failed call, which must stand alone.
-std::string failure_of(const std::expected<std::string, cli::CliError>& result) {
-  if (result) return "(no failure; body " + *result + ")";
+std::string failure_of(const std::expected<platform::LargeString, cli::CliError>& result) {
+  if (result) return "(no failure; body " + std::string(*result) + ")";
   EXPECT_TRUE(result.error().causes.empty());
   return result.error().message;
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the two fixed replies of the end-to-end benchmark into a folder:
-small.json (a getblockcount reply) and block.json (a verbose block of just under the client's
-10485760-byte reply limit). The same seed gives the same bytes on every machine."""
+"""Writes the fixed replies of the end-to-end benchmark into a folder: small.json (a getblockcount
+reply), block.json (a verbose block of just under the client's 10485760-byte reply limit) and three
+shapes of about the same size that cost a reader the most per byte: digits.json (one-digit numbers),
+empties.json (empty arrays) and repeated.json (one key a million times). The same seed gives the same
+bytes on every machine."""
 import json
 import random
 import sys
@@ -47,12 +49,22 @@ def block_reply(rng):
     return text
 
 
+def envelope(result_text):
+    return b'{"result":' + result_text + b',"error":null,"id":null}'
+
+
 def main():
     folder = sys.argv[1]
     with open(folder + "/small.json", "wb") as f:
         f.write(b'{"result":120,"error":null,"id":null}')
     with open(folder + "/block.json", "wb") as f:
         f.write(block_reply(random.Random(20240601)))
+    shapes = {"digits": b"[" + b",".join([b"1"] * (TARGET // 2)) + b"]",
+              "empties": b"[" + b",".join([b"[]"] * (TARGET // 3)) + b"]",
+              "repeated": b"{" + b",".join([b'"abcde":1'] * 1_000_000) + b"}"}
+    for name, result in shapes.items():
+        with open(f"{folder}/{name}.json", "wb") as f:
+            f.write(envelope(result))
 
 
 if __name__ == "__main__":

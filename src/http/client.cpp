@@ -4,6 +4,7 @@
 #include "http/reply_body.h"
 #include "http/syntax.h"
 #include "platform/socket.h"
+#include "platform/utf8.h"
 
 namespace http {
 
@@ -47,7 +48,7 @@ Reply::Reply(Reply&&) noexcept = default;
 Reply& Reply::operator=(Reply&&) noexcept = default;
 Reply::~Reply() = default;
 
-std::expected<std::string, BodyError> Reply::read_text() {
+std::expected<platform::LargeString, BodyError> Reply::read_text() {
   auto bytes = read_reply_body(connection_->reader, head_);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   return lossy_utf8(std::move(*bytes));
@@ -99,7 +100,7 @@ std::expected<Reply, HttpError> follow(Request request) {
     if (!location) return reply;
     auto target = resolve_url(request.url, *location);
     if (!target)
-      return std::unexpected(failure(ErrorKind::bad_url, "Bad redirection: " + lossy_utf8(std::string(*location))));
+      return std::unexpected(failure(ErrorKind::bad_url, "Bad redirection: " + platform::replace_invalid_utf8(*location)));
     if (status == 301 || status == 302 || status == 303) {
       request.method = "GET";
       request.body.reset();

@@ -12,6 +12,7 @@
 
 #include "http/http_error.h"
 #include "http/reply_head.h"
+#include "platform/memory.h"
 #include "http/request_head.h"
 #include "http/url.h"
 
@@ -33,7 +34,7 @@ class Reply {
   std::uint16_t status() const { return head_.status; }
   const ReplyHead& head() const { return head_; }
   /// Reads the body as framed, at most kMaxBody bytes, and returns it as text (invalid UTF-8 replaced).
-  std::expected<std::string, BodyError> read_text();
+  std::expected<platform::LargeString, BodyError> read_text();
 
  private:
   std::unique_ptr<Connection> connection_;

@@ -32,12 +32,12 @@ std::optional<std::uint64_t> parse_decimal(std::string_view text) {
 
 // Makes room without writing it: a page is touched only when the bytes for it arrive.
 // (GCC 12 hands the operation the capacity rather than the size asked for, so the size is returned as asked.)
-void grow(std::string& body, std::size_t size) {
+void grow(platform::LargeString& body, std::size_t size) {
   body.resize_and_overwrite(size, [size](char*, std::size_t) { return size; });
 }
 
 // Reads into body[filled, want); stops early only at the end of the stream.
-std::expected<std::size_t, BodyError> read_into(ByteReader& reader, std::string& body, std::size_t filled,
+std::expected<std::size_t, BodyError> read_into(ByteReader& reader, platform::LargeString& body, std::size_t filled,
                                                 std::size_t want) {
   while (filled < want) {
     auto got = reader.read(std::span<char>(body.data() + filled, want - filled));
@@ -48,18 +48,19 @@ std::expected<std::size_t, BodyError> read_into(ByteReader& reader, std::string&
   return filled;
 }
 
-std::expected<std::string, BodyError> read_length(ByteReader& reader, std::uint64_t length) {
+std::expected<platform::LargeString, BodyError> read_length(ByteReader& reader, std::uint64_t length) {
   std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, kReadLimit));
-  std::string body;
+  platform::LargeString body;
   grow(body, want);
+  platform::advise_huge_pages(body.data(), 0, want);  // written whole
   auto filled = read_into(reader, body, 0, want);
   if (!filled) return std::unexpected(std::move(filled.error()));
   if (*filled < want) return std::unexpected(BodyError{"response body closed before all bytes were read"});
   return body;
 }
 
-std::expected<std::string, BodyError> read_until_close(ByteReader& reader) {
-  std::string body;
+std::expected<platform::LargeString, BodyError> read_until_close(ByteReader& reader) {
+  platform::LargeString body;
   std::size_t filled = 0;
   for (;;) {
     if (filled == body.size()) {
@@ -155,8 +156,8 @@ std::expected<void, BodyError> skip_trailers(ByteReader& reader) {
   }
 }
 
-std::expected<std::string, BodyError> read_chunked(ByteReader& reader) {
-  std::string body;
+std::expected<platform::LargeString, BodyError> read_chunked(ByteReader& reader) {
+  platform::LargeString body;
   std::size_t filled = 0;
   for (;;) {
     auto size = read_chunk_size(reader);
@@ -191,11 +192,11 @@ BodyFraming body_framing(const ReplyHead& head) {
   return {BodyMode::until_close};
 }
 
-std::expected<std::string, BodyError> read_reply_body(ByteReader& reader, const ReplyHead& head) {
+std::expected<platform::LargeString, BodyError> read_reply_body(ByteReader& reader, const ReplyHead& head) {
   BodyFraming framing = body_framing(head);
-  std::expected<std::string, BodyError> body;
+  std::expected<platform::LargeString, BodyError> body;
   switch (framing.mode) {
-    case BodyMode::none: return std::string();
+    case BodyMode::none: return platform::LargeString();
     case BodyMode::chunked: body = read_chunked(reader); break;
     case BodyMode::length: body = read_length(reader, framing.length); break;
     case BodyMode::until_close: body = read_until_close(reader); break;
@@ -204,9 +205,9 @@ std::expected<std::string, BodyError> read_reply_body(ByteReader& reader, const 
   return body;
 }
 
-std::string lossy_utf8(std::string bytes) {
+platform::LargeString lossy_utf8(platform::LargeString bytes) {
   if (platform::is_valid_utf8(bytes)) return bytes;
-  return platform::replace_invalid_utf8(bytes);
+  return platform::LargeString(platform::replace_invalid_utf8(bytes));
 }
 
 }  // namespace http

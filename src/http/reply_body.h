@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
-#include <string>
 
 #include "http/byte_reader.h"
 #include "http/http_error.h"
 #include "http/reply_head.h"
+#include "platform/memory.h"
 
 namespace http {
 
@@ -26,9 +26,9 @@ struct BodyFraming {
 BodyFraming body_framing(const ReplyHead& head);
 
 /// The body's bytes as framed, at most kMaxBody of them.
-std::expected<std::string, BodyError> read_reply_body(ByteReader& reader, const ReplyHead& head);
+std::expected<platform::LargeString, BodyError> read_reply_body(ByteReader& reader, const ReplyHead& head);
 
 /// The bytes as UTF-8 text, each maximal invalid subpart replaced by U+FFFD.
-std::string lossy_utf8(std::string bytes);
+platform::LargeString lossy_utf8(platform::LargeString bytes);
 
 }  // namespace http

@@ -12,15 +12,16 @@ ReplyHead head_with(std::vector<std::pair<std::string, std::string>> fields, std
   return ReplyHead{std::move(version), status, std::move(fields)};
 }
 
-std::expected<std::string, BodyError> body_of(const ReplyHead& head, std::string bytes, std::size_t piece = SIZE_MAX,
-                                              std::optional<platform::OsError> failure = std::nullopt) {
+std::expected<platform::LargeString, BodyError> body_of(const ReplyHead& head, std::string bytes,
+                                                        std::size_t piece = SIZE_MAX,
+                                                        std::optional<platform::OsError> failure = std::nullopt) {
   ScriptedSource source(std::move(bytes), piece, std::move(failure));
   ByteReader reader(source);
   return read_reply_body(reader, head);
 }
 
-std::string outcome(const std::expected<std::string, BodyError>& body) {
-  return body ? "ok:" + *body : "error:" + body.error().text;
+std::string outcome(const std::expected<platform::LargeString, BodyError>& body) {
+  return body ? "ok:" + std::string(*body) : "error:" + body.error().text;
 }
 
 TEST(BodyFraming, ChoosesTheMode) {
@@ -145,7 +146,9 @@ TEST(LossyUtf8, OneReplacementPerMaximalSubpart) {
       {"\x80\x80", r + r},
       {"\xf8\x88\x80\x80\x80", r + r + r + r + r},
   };
-  for (const Case& c : cases) EXPECT_EQ(lossy_utf8(c.bytes), c.text) << testing::PrintToString(c.bytes);
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::string(lossy_utf8(platform::LargeString(c.bytes))), c.text) << testing::PrintToString(c.bytes);
+  }
 }
 
 }  // namespace

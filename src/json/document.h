@@ -1,14 +1,14 @@
 #pragma once
-// The tree that read_json builds. Its nodes live in one arena owned by the document, and its
-// strings either point into the text that was read (no escapes) or into the arena. So the
+// The tree that read_json builds. Its nodes live in memory blocks owned by the document, and its
+// strings either point into the text that was read (no escapes) or into those blocks. So the
 // text must outlive the document; copy the root (JsonValue's copy is deep) to keep a value
 // beyond either.
 
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 #include "json/value.h"
+#include "platform/memory.h"
 
 namespace json {
 
@@ -22,7 +22,7 @@ class JsonDocument {
 
  private:
   friend class JsonReader;
-  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::vector<platform::MemoryBlock> blocks_;
   JsonValue root_;  ///< borrows from blocks_ and the text
 };
 

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <limits>
 #include <string>
-#include <vector>
 
 #include "json/internal.h"
 #include "json/powers.h"
@@ -43,10 +42,13 @@ constexpr CharTables kChars;
 inline unsigned char byte_at(const char* p) { return static_cast<unsigned char>(*p); }
 inline bool is_digit(const char* p) { return kChars.digit[byte_at(p)]; }
 
+// A member's two slots side by side on the reader's stack.
 struct MemberSlot {
   JsonSlot key;
   JsonSlot value;
 };
+static_assert(sizeof(JsonValue) == sizeof(JsonSlot) && sizeof(JsonMember) == sizeof(MemberSlot) &&
+              sizeof(MemberSlot) == 2 * sizeof(JsonSlot));
 
 constexpr auto key_of = [](const MemberSlot& m) { return Access::slot_string(m.key); };
 
@@ -70,13 +72,18 @@ void append_utf8(std::string& out, std::uint32_t code) {
 
 }  // namespace
 
-// One pass over the text without recursion: open containers are frames, the elements and
-// members of open containers wait on two stacks, and each container is copied into the
-// document's arena once, at its final size, when it closes.
+// One pass over the text without recursion: open containers are frames, and the entries of open
+// containers wait on one stack of slots (an object's members as key and value side by side). A
+// container that closes is copied into the document's arena at its final size, or, when it makes up
+// most of the live stack, settled where it lies: a large array is then never held twice.
 class JsonReader {
  public:
   JsonReader(std::string_view text, JsonDocument& doc)
-      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), doc_(doc) {}
+      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), doc_(doc) {
+    // An entry takes at least two bytes of text ("1," or half of a member), so this holds every
+    // entry, with a quarter to spare for live entries moved above containers settled in place.
+    new_stack(text.size() / 2 + text.size() / 8 + 16);
+  }
 
   bool run() {
     JsonSlot v{};
@@ -96,11 +103,7 @@ class JsonReader {
           return true;
         }
         Frame& f = frames_[depth_ - 1];
-        if (f.object) {
-          members_.back().value = v;
-        } else {
-          items_.push_back(v);
-        }
+        push(v);
         skip_space();
         if (p_ == end_) return fail_eof(f.object ? R::eof_object : R::eof_list);
         const char c = *p_;
@@ -118,7 +121,7 @@ class JsonReader {
         }
         if (c == (f.object ? '}' : ']')) {
           ++p_;
-          v = f.object ? close_object(f.start) : close_array(f.start);
+          v = close(f);
           --depth_;
           continue;
         }
@@ -131,7 +134,7 @@ class JsonReader {
 
  private:
   struct Frame {
-    std::size_t start;  ///< where this container's entries begin on its stack
+    std::size_t start;  ///< where this container's entries begin on the stack
     bool object;
   };
 
@@ -187,7 +190,7 @@ class JsonReader {
           v = {{}, Access::meta(JsonKind::array)};
           return true;
         }
-        frames_[depth_++] = {items_.size(), false};
+        frames_[depth_++] = {top_, false};
         opened_ = true;
         return true;
       case '{':
@@ -200,7 +203,7 @@ class JsonReader {
           v = {{}, Access::meta(JsonKind::object)};
           return true;
         }
-        frames_[depth_++] = {members_.size(), true};
+        frames_[depth_++] = {top_, true};
         opened_ = true;
         return read_key();
       default:
@@ -222,8 +225,13 @@ class JsonReader {
   bool read_key() {
     if (*p_ != '"') return fail_at(R::key_must_be_string, p_);
     ++p_;
-    MemberSlot& m = members_.emplace_back();
-    if (!read_string(m.key)) return false;
+    JsonSlot key;
+    if (!read_string(key)) return false;
+    // Of equal keys only the last member is kept, so one that follows its twin replaces it at once:
+    // an object of one key said a million times then takes the room of one member.
+    const std::size_t start = frames_[depth_ - 1].start;
+    if (top_ - start >= 2 && Access::slot_string(stack_[top_ - 2]) == Access::slot_string(key)) top_ -= 2;
+    push(key);
     skip_space();
     if (p_ == end_) return fail_eof(R::eof_object);
     if (*p_ != ':') return fail_at(R::expected_colon, p_);
@@ -434,26 +442,86 @@ class JsonReader {
     v.payload.d = x;
   }
 
-  JsonSlot close_array(std::size_t start) {
-    const std::size_t n = items_.size() - start;
-    auto* out = static_cast<JsonValue*>(allocate(n * sizeof(JsonValue), alignof(JsonValue)));
-    for (std::size_t i = 0; i < n; ++i) Access::place(out + i, items_[start + i]);
-    items_.resize(start);
-    JsonSlot v{{}, Access::meta(JsonKind::array, n)};
-    v.payload.a = out;
+  void push(const JsonSlot& slot) {
+    if (top_ == capacity_) new_stack(2 * capacity_);  // beyond the bound new_stack was first given
+    stack_[top_++] = slot;
+  }
+
+  // Continues the stack in a fresh block; containers settled in the old one stay there.
+  void new_stack(std::size_t capacity) {
+    doc_.blocks_.emplace_back(capacity * sizeof(JsonSlot));
+    auto* fresh = reinterpret_cast<JsonSlot*>(doc_.blocks_.back().data());
+    // Past its first 2 MiB the stack is reached only by a text of very many entries, which fills it.
+    platform::advise_huge_pages(fresh, platform::kLargeBlock, capacity * sizeof(JsonSlot));
+    move_live_stack(fresh, 0);
+    capacity_ = capacity;
+  }
+
+  // Moves the live entries (those of open containers) to stack[at], where the live stack then begins.
+  void move_live_stack(JsonSlot* stack, std::size_t at) {
+    if (top_ != base_) std::memcpy(stack + at, stack_ + base_, (top_ - base_) * sizeof(JsonSlot));
+    for (int i = 0; i < depth_; ++i) frames_[i].start = frames_[i].start - base_ + at;
+    stack_ = stack;
+    top_ = at + top_ - base_;
+    base_ = at;
+  }
+
+  // The closing container's entries are the top of the stack.
+  JsonSlot close(const Frame& f) {
+    JsonSlot* first = stack_ + f.start;
+    const std::size_t slots = top_ - f.start;
+    const std::size_t below = f.start - base_;  // live entries of the containers around it
+    const std::size_t n = f.object ? order_members(reinterpret_cast<MemberSlot*>(first), slots / 2) : slots;
+    // Settled in place when that moves at most a quarter as many entries as it saves copying.
+    const bool in_place = 4 * below <= slots && top_ + below <= capacity_;
+    void* out = in_place ? static_cast<void*>(first)
+                         : allocate(n * (f.object ? sizeof(JsonMember) : sizeof(JsonValue)), alignof(JsonValue));
+    JsonSlot v{{}, Access::meta(f.object ? JsonKind::object : JsonKind::array, n)};
+    if (f.object) {
+      auto* members = static_cast<JsonMember*>(out);
+      for (std::size_t i = 0; i < n; ++i) {
+        const MemberSlot m = reinterpret_cast<MemberSlot*>(first)[i];
+        Access::place_member(members + i, m.key, m.value);
+      }
+      v.payload.o = members;
+    } else {
+      auto* items = static_cast<JsonValue*>(out);
+      for (std::size_t i = 0; i < n; ++i) {
+        const JsonSlot item = first[i];
+        Access::place(items + i, item);
+      }
+      v.payload.a = items;
+    }
+    const std::size_t settled_end = top_;
+    top_ = f.start;
+    if (in_place) move_live_stack(stack_, settled_end);
     return v;
   }
 
-  JsonSlot close_object(std::size_t start) {
-    MemberSlot* first = members_.data() + start;
-    std::size_t n = members_.size() - start;
-    n = sort_unique_members(first, n, key_of);
-    auto* out = static_cast<JsonMember*>(allocate(n * sizeof(JsonMember), alignof(JsonMember)));
-    for (std::size_t i = 0; i < n; ++i) Access::place_member(out + i, first[i].key, first[i].value);
-    members_.resize(start);
-    JsonSlot v{{}, Access::meta(JsonKind::object, n)};
-    v.payload.o = out;
-    return v;
+  // Sorts an object's members by key, keeping the last of equal keys; returns how many are kept.
+  // Objects in an array mostly repeat one list of keys in one order, as a block's transactions do:
+  // the order found for the first object of a size then serves the next ones with the same keys.
+  std::size_t order_members(MemberSlot* m, std::size_t n) {
+    if (n < 2 || n > kKnownSize) return sort_unique_members(m, n, key_of);
+    KnownOrder& known = known_[n];
+    bool same = known.kept != 0;
+    for (std::size_t i = 0; same && i < n; ++i) same = key_of(m[i]) == known.keys[i];
+    if (!same) {
+      std::uint8_t index[kKnownSize];
+      for (std::size_t i = 0; i < n; ++i) {
+        known.keys[i] = key_of(m[i]);
+        index[i] = static_cast<std::uint8_t>(i);
+      }
+      known.kept = sort_unique_members(index, n, [m](std::uint8_t i) { return key_of(m[i]); });
+      std::copy(index, index + known.kept, known.order);
+      known.in_order = known.kept == n && std::is_sorted(index, index + n);
+    }
+    if (!known.in_order) {
+      MemberSlot ordered[kKnownSize];
+      for (std::size_t i = 0; i < known.kept; ++i) ordered[i] = m[known.order[i]];
+      std::copy(ordered, ordered + known.kept, m);
+    }
+    return known.kept;
   }
 
   void* allocate(std::size_t bytes, std::size_t align) {
@@ -461,10 +529,14 @@ class JsonReader {
     if (cursor_ == nullptr || left_ < bytes + pad) {
       // Blocks grow geometrically; memory not yet touched costs nothing, so a generous
       // block is cheaper than many small ones.
+      const bool first = cursor_ == nullptr;
       std::size_t size = std::max(bytes + alignof(std::max_align_t), next_block_);
       next_block_ = std::max<std::size_t>(next_block_ * 2, size);
-      doc_.blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
-      cursor_ = doc_.blocks_.back().get();
+      doc_.blocks_.emplace_back(size);
+      cursor_ = doc_.blocks_.back().data();
+      // The first block, half the text's size, is nearly always filled by a text large enough for
+      // huge pages to matter.
+      if (first) platform::advise_huge_pages(cursor_, 0, size);
       left_ = size;
       pad = 0;
     }
@@ -483,9 +555,20 @@ class JsonReader {
   Frame frames_[kMaxOpenContainers];
   int depth_ = 0;
   bool opened_ = false;
-  std::vector<JsonSlot> items_;
-  std::vector<MemberSlot> members_;
+  JsonSlot* stack_ = nullptr;
+  std::size_t base_ = 0;  ///< the live stack begins here; below it lie containers settled in place
+  std::size_t top_ = 0;
+  std::size_t capacity_ = 0;
   std::string scratch_;
+
+  static constexpr std::size_t kKnownSize = 16;
+  struct KnownOrder {
+    std::string_view keys[kKnownSize];  ///< in text order
+    std::uint8_t order[kKnownSize];     ///< text positions of the members kept, in key order
+    std::size_t kept = 0;               ///< 0 while none is known
+    bool in_order = false;              ///< the text had them sorted and unique already
+  };
+  KnownOrder known_[kKnownSize + 1];  ///< by member count
 
   std::byte* cursor_ = nullptr;
   std::size_t left_ = 0;

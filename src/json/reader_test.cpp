@@ -240,6 +240,10 @@ TEST(JsonReader, ObjectsSortKeysAndKeepTheLastOfARepeatedKey) {
   EXPECT_EQ(compact(R"({"a":1,"a":2})"), R"({"a":2})");
   EXPECT_EQ(compact(R"({"ab":1,"a":2,"":3,"b":4,"a":5})"), R"({"":3,"a":5,"ab":1,"b":4})");
   EXPECT_EQ(compact(R"({"\u00e9":1,"z":2,"Z":3})"), "{\"Z\":3,\"z\":2,\"\xC3\xA9\":1}");
+  // Objects of one size in a row: each is ordered by its own keys, whatever the one before it had.
+  EXPECT_EQ(compact(R"([{"b":1,"a":2,"b":3},{"b":4,"a":5,"b":6},{"b":7,"c":8,"b":9},{"a":1,"b":2,"c":3},)"
+                    R"({"a":4,"b":5,"a":6},{"c":7,"b":8,"a":9}])"),
+            R"([{"a":2,"b":3},{"a":5,"b":6},{"b":9,"c":8},{"a":1,"b":2,"c":3},{"a":6,"b":5},{"a":9,"b":8,"c":7}])");
   // Enough keys for the large-object path.
   std::string text = "{";
   for (int i = 99; i >= 0; --i) text += "\"k" + std::to_string(i % 50) + "\":" + std::to_string(i) + ",";
@@ -252,6 +256,43 @@ TEST(JsonReader, ObjectsSortKeysAndKeepTheLastOfARepeatedKey) {
   }
   EXPECT_TRUE(std::is_sorted(doc->root().members().begin(), doc->root().members().end(),
                              [](const JsonMember& a, const JsonMember& b) { return a.key() < b.key(); }));
+}
+
+// Containers settle in the reader's stack or are copied out of it, by their size against the live
+// entries below them; both ways, and the frames around them, must keep every entry in its place.
+TEST(JsonReader, EntriesKeepTheirPlaceWhereverTheirContainerSettles) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"[0,[1,2,3,4,5]]", "[0,[1,2,3,4,5]]"},  // settles, moving the one entry below it
+      {"[0,[1,2,3]]", "[0,[1,2,3]]"},          // copied out
+      {R"({"k":[[1,2,3,4,5,6,7,8,9],{"z":0,"a":[1,2,3,4,5,6,7,8,9,10]},2],"j":[]})",
+       R"({"j":[],"k":[[1,2,3,4,5,6,7,8,9],{"a":[1,2,3,4,5,6,7,8,9,10],"z":0},2]})"},
+      {R"([{"b":1,"a":2,"b":3,"c":[],"c":[4],"b":5}])", R"([{"a":2,"b":5,"c":[4]}])"},
+      {R"({"a":1,"a":{"x":[1,2,3,4,5,6]},"a":2,"b":0,"a":[3]})", R"({"a":[3],"b":0})"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(compact(text), expected) << text;
+
+  // Text in the writer's own form (keys sorted and unique) reads back unchanged, whatever its shape.
+  std::uint64_t seed = 42;
+  auto next = [&seed](std::uint64_t n) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return (seed >> 33) % n;
+  };
+  auto value = [&next](auto& self, int depth) -> std::string {
+    const std::uint64_t pick = depth > 3 ? 0 : next(4);
+    if (pick < 2) return std::to_string(next(1000));
+    const std::size_t n = next(8) == 0 ? next(100) : next(6);
+    std::string out(1, pick == 2 ? '[' : '{');
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i) out += ',';
+      if (pick == 3) out += "\"k" + std::to_string(1000 + i) + "\":";
+      out += self(self, depth + 1);
+    }
+    return out + (pick == 2 ? ']' : '}');
+  };
+  for (int round = 0; round < 200; ++round) {
+    const std::string text = value(value, 0);
+    ASSERT_EQ(compact(text), text);
+  }
 }
 
 TEST(JsonReader, MemberLookup) {

@@ -85,9 +85,25 @@ bool is_regular_file(NativeStringView path) {
   return stat(NativeString(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+namespace {
+
+// A large result through a pipe of the default 64 KiB goes out in many rounds, each waiting for its
+// reader; 1 MiB (what an unprivileged process may ask for) takes a tenth of the rounds. A refusal
+// leaves the pipe as it was.
+void widen_pipe(int fd) {
+  static bool asked = false;
+  if (asked) return;
+  asked = true;
+  struct stat info{};
+  if (fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) (void)fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+}
+
+}  // namespace
+
 std::expected<void, OsError> write_std_stream(StdStream stream, std::string_view utf8) {
   if (!started_open(stream)) return {};
   int fd = descriptor(stream);
+  if (stream == StdStream::out && utf8.size() >= 64 * 1024) widen_pipe(fd);
   while (!utf8.empty()) {
     ssize_t n = write(fd, utf8.data(), utf8.size());
     if (n < 0 && errno == EINTR) continue;

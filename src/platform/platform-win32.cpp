@@ -1,10 +1,11 @@
 #include "platform/platform.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdio>
+
+#include "platform/windows_command_line.h"
 
 namespace platform {
 
@@ -85,12 +86,18 @@ OsError last_os_error() { return os_error(static_cast<int>(GetLastError())); }
 void init_process() { SetConsoleCtrlHandler(interrupt_handler, TRUE); }
 
 std::vector<NativeString> command_line_words(int, char**) {
-  int count = 0;
-  wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (!words) return {};
-  std::vector<NativeString> out(words, words + count);
-  LocalFree(words);
-  return out;
+  const wchar_t* line = GetCommandLineW();
+  if (*line) return split_windows_command_line(line);
+  // An empty line gives the program's own path, as CommandLineToArgvW does.
+  NativeString path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      return {path};
+    }
+    path.resize(path.size() * 2);
+  }
 }
 
 std::optional<std::string> to_utf8(NativeStringView text) { return utf16_to_utf8(text, true); }

@@ -1,8 +1,13 @@
 #include "platform/utf8.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -43,8 +48,15 @@ std::size_t sequence_length(std::string_view bytes, std::size_t at, std::size_t&
 }
 
 /// The first position at or after `at` that holds a byte above 0x7F, or the end. Replies are mostly ASCII,
-/// so whole words are tested at a time.
+/// so sixteen (or eight) bytes are tested at a time.
 std::size_t skip_ascii(std::string_view bytes, std::size_t at) {
+#if defined(__SSE2__)
+  for (; at + 16 <= bytes.size(); at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+    if (const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v)); high != 0)
+      return at + static_cast<std::size_t>(std::countr_zero(high));
+  }
+#endif
   constexpr std::uint64_t kHighBits = 0x8080808080808080u;
   for (std::uint64_t word; at + sizeof word <= bytes.size(); at += sizeof word) {
     std::memcpy(&word, bytes.data() + at, sizeof word);

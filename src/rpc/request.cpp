@@ -20,7 +20,7 @@ std::string make_request_body(std::string_view method, const std::vector<json::J
   return json::write_json(json::JsonValue::object(std::move(members)));
 }
 
-std::expected<std::string, cli::CliError> send_rpc(const NodeEndpoint& endpoint, std::string_view body) {
+std::expected<platform::LargeString, cli::CliError> send_rpc(const NodeEndpoint& endpoint, std::string_view body) {
   const http::Url url{"http", "127.0.0.1", endpoint.port, "/"};
   std::vector<http::Header> headers{{"Authorization", "Bearer " + endpoint.token}};
   auto reply = http::post(url, kUserAgent, std::move(headers), body);
@@ -32,8 +32,9 @@ std::expected<std::string, cli::CliError> send_rpc(const NodeEndpoint& endpoint,
   return std::move(*text);
 }
 
-std::expected<std::string, cli::CliError> call_node(std::string_view method, const std::vector<json::JsonValue>& params,
-                                                    const NodeEndpoint& endpoint) {
+std::expected<platform::LargeString, cli::CliError> call_node(std::string_view method,
+                                                              const std::vector<json::JsonValue>& params,
+                                                              const NodeEndpoint& endpoint) {
   return send_rpc(endpoint, make_request_body(method, params));
 }
 

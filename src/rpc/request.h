@@ -8,6 +8,7 @@
 
 #include "cli/cli_error.h"
 #include "json/value.h"
+#include "platform/memory.h"
 #include "rpc/node_endpoint.h"
 
 namespace rpc {
@@ -17,10 +18,11 @@ std::string make_request_body(std::string_view method, const std::vector<json::J
 
 /// POSTs the body to http://127.0.0.1:{port}/ with the bearer token and returns the reply body as text,
 /// whatever the HTTP status.
-std::expected<std::string, cli::CliError> send_rpc(const NodeEndpoint& endpoint, std::string_view body);
+std::expected<platform::LargeString, cli::CliError> send_rpc(const NodeEndpoint& endpoint, std::string_view body);
 
 /// send_rpc of make_request_body.
-std::expected<std::string, cli::CliError> call_node(std::string_view method, const std::vector<json::JsonValue>& params,
-                                                    const NodeEndpoint& endpoint);
+std::expected<platform::LargeString, cli::CliError> call_node(std::string_view method,
+                                                              const std::vector<json::JsonValue>& params,
+                                                              const NodeEndpoint& endpoint);
 
 }  // namespace rpc

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   }
   rpc::NodeEndpoint endpoint{static_cast<std::uint16_t>(std::stoul(argv[1])), argv[2]};
   auto reply = rpc::send_rpc(endpoint, argv[3]);
-  std::string out = reply ? "ok\n" + *reply : "error\n" + reply.error().message;
+  std::string out = reply ? "ok\n" + std::string(*reply) : "error\n" + reply.error().message;
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }
