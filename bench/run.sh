@@ -19,11 +19,14 @@ ninja -C "$out/release" wdmr-cli >/dev/null
 cmake -S "$root" -B "$out/release-win64" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWDMR_TESTS=OFF \
   -DWDMR_BENCH=OFF -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
 ninja -C "$out/release-win64" wdmr-cli >/dev/null
-cli=$out/release/wdmr-cli
-exe=$out/release-win64/wdmr-cli.exe
-
 work=$out/e2e
 mkdir -p "$work/datadir"
+# Timed as the packages ship them: stripped. Under wine the .exe's debug sections alone add about 11 ms
+# to a small call (68 -> 57 ms, the floor client 55 ms).
+cli=$work/wdmr-cli
+exe=$work/wdmr-cli.exe
+strip -o "$cli" "$out/release/wdmr-cli"
+x86_64-w64-mingw32-strip -o "$exe" "$out/release-win64/wdmr-cli.exe"
 cc -O2 -o "$work/fixed_reply_server" "$root/bench/e2e/fixed_reply_server.c"
 cc -O2 -o "$work/connect_floor" "$root/bench/e2e/connect_floor.c"
 x86_64-w64-mingw32-gcc-posix -O2 -o "$work/connect_floor.exe" "$root/bench/e2e/connect_floor.c" -lws2_32
