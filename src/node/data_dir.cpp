@@ -12,16 +12,6 @@ namespace {
 using platform::NativeString;
 using platform::PathStyle;
 
-// Every component joined here is ASCII, so widening each byte is its UTF-16 form.
-template <class Char>
-std::basic_string<Char> joined(PathStyle style, std::basic_string<Char> path,
-                               std::span<const std::string_view> components) {
-  for (std::string_view component : components) {
-    path = join_path<Char>(style, path, std::basic_string<Char>(component.begin(), component.end()));
-  }
-  return path;
-}
-
 // Each source in turn: a variable and the components that lead from its value to the base.
 struct BaseSource {
   std::string_view variable;
@@ -51,7 +41,7 @@ std::optional<std::basic_string<Char>> default_data_dir(PathStyle style, Network
     auto value = env(source.variable);
     if (!value || !is_usable_base<Char>(style, *value)) continue;
     const std::array<std::string_view, 3> below_base = {"Wendmoor", "node", network_name(network)};
-    return joined(style, joined(style, *value, source.components), below_base);
+    return join_components<Char>(style, join_components<Char>(style, *value, source.components), below_base);
   }
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "node/path_rules.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace node {
 
@@ -64,16 +65,25 @@ std::basic_string<Char> join_path(PathStyle style, std::basic_string_view<Char> 
   return joined;
 }
 
-platform::NativeString join_native(platform::NativeString path, std::initializer_list<std::string_view> components) {
+template <class Char>
+std::basic_string<Char> join_components(PathStyle style, std::basic_string<Char> path,
+                                        std::span<const std::string_view> components) {
   for (std::string_view component : components) {
-    path = join_path<platform::NativeChar>(platform::kPathStyle, path, platform::from_utf8(component));
+    path = join_path<Char>(style, path, std::basic_string<Char>(component.begin(), component.end()));
   }
   return path;
+}
+
+platform::NativeString join_native(platform::NativeString path, std::initializer_list<std::string_view> components) {
+  return join_components<platform::NativeChar>(platform::kPathStyle, std::move(path),
+                                               {components.begin(), components.size()});
 }
 
 template bool is_usable_base<char>(PathStyle, std::string_view);
 template bool is_usable_base<wchar_t>(PathStyle, std::wstring_view);
 template std::string join_path<char>(PathStyle, std::string_view, std::string_view);
 template std::wstring join_path<wchar_t>(PathStyle, std::wstring_view, std::wstring_view);
+template std::string join_components<char>(PathStyle, std::string, std::span<const std::string_view>);
+template std::wstring join_components<wchar_t>(PathStyle, std::wstring, std::span<const std::string_view>);
 
 }  // namespace node

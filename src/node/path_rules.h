@@ -3,6 +3,7 @@
 // Instantiated for char and wchar_t; the program applies platform::kPathStyle to its NativeString.
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,13 @@ template <class Char>
 std::basic_string<Char> join_path(platform::PathStyle style, std::basic_string_view<Char> path,
                                   std::basic_string_view<Char> component);
 
-/// This platform's path followed by each UTF-8 component in turn, by join_path.
+/// The path followed by each component in turn, by join_path. The components are ASCII, as every one the
+/// program joins is ("Wendmoor", a network's name, ".cookie"), so each byte widens to its UTF-16 form.
+template <class Char>
+std::basic_string<Char> join_components(platform::PathStyle style, std::basic_string<Char> path,
+                                        std::span<const std::string_view> components);
+
+/// This platform's path followed by each ASCII component in turn, by join_path.
 platform::NativeString join_native(platform::NativeString path, std::initializer_list<std::string_view> components);
 
 }  // namespace node
