@@ -35,32 +35,17 @@ int hex_value(char c) {
   return -1;
 }
 
-bool is_decimal(char c) { return c >= '0' && c <= '9'; }
-
-// A dotted quad that ends an IPv6 literal, into its last two groups.
+// A dotted quad that ends an IPv6 literal, into its last two groups. Browsers refuse a leading zero
+// there, which a plain IPv4 literal may have.
 bool read_embedded_ipv4(std::string_view text, std::uint16_t* groups) {
-  std::uint32_t value = 0;
-  int parts = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (parts > 0) {
-      if (text[i] != '.' || parts == 4) return false;
-      ++i;
-    }
-    if (i >= text.size() || !is_decimal(text[i])) return false;
-    std::uint32_t part = 0;
-    std::size_t start = i;
-    for (; i < text.size() && is_decimal(text[i]); ++i) {
-      if (i > start && part == 0) return false;  // no leading zero
-      part = part * 10 + static_cast<std::uint32_t>(text[i] - '0');
-      if (part > 255) return false;
-    }
-    value = value << 8 | part;
-    ++parts;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool starts_part = i == 0 || text[i - 1] == '.';
+    if (starts_part && text[i] == '0' && i + 1 < text.size() && text[i + 1] != '.') return false;
   }
-  if (parts != 4) return false;
-  groups[0] = static_cast<std::uint16_t>(value >> 16);
-  groups[1] = static_cast<std::uint16_t>(value);
+  const std::optional<Ipv4Address> address = parse_ipv4(text);
+  if (!address) return false;
+  groups[0] = static_cast<std::uint16_t>(address->value >> 16);
+  groups[1] = static_cast<std::uint16_t>(address->value);
   return true;
 }
 
