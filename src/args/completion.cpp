@@ -97,7 +97,7 @@ std::string bash_script(const Command& command) {
   return out;
 }
 
-// zsh reads backslash escapes in the parts of an _arguments spec; these characters end a part.
+// zsh reads backslash escapes in the parts of an _arguments entry; these characters end a part.
 std::string zsh_escaped(std::string_view text, std::string_view specials) {
   std::string out;
   for (char c : text) {
@@ -113,7 +113,7 @@ std::string zsh_action(const ArgDef& arg) {
   return " ";  // a message and no matches
 }
 
-std::string zsh_option_spec(const ArgDef& arg) {
+std::string zsh_option_entry(const ArgDef& arg) {
   std::vector<std::string> names = typed_names(arg);
   std::string description = arg.help.empty() ? "" : "[" + zsh_escaped(arg.help, "[]:") + "]";
   std::string value = takes_value(arg) ? ":" + zsh_escaped(arg.value_name, ":") + ":" + zsh_action(arg) : "";
@@ -125,18 +125,18 @@ std::string zsh_option_spec(const ArgDef& arg) {
 }
 
 std::string zsh_script(const Command& command) {
-  std::vector<std::string> specs;
+  std::vector<std::string> entries;
   for (const ArgDef& arg : command.args) {
-    if (is_option(arg)) specs.push_back(zsh_option_spec(arg));
+    if (is_option(arg)) entries.push_back(zsh_option_entry(arg));
   }
   for (const ArgDef& arg : command.args) {
     const std::string message = zsh_escaped(arg.value_name, ":");
-    if (arg.kind == ArgKind::positional) specs.push_back(sh_quoted(":" + message + ": "));
-    if (arg.kind == ArgKind::positional_list) specs.push_back(sh_quoted("*:" + message + ": "));
+    if (arg.kind == ArgKind::positional) entries.push_back(sh_quoted(":" + message + ": "));
+    if (arg.kind == ArgKind::positional_list) entries.push_back(sh_quoted("*:" + message + ": "));
   }
   // -S: "--" ends the options.
   return "#compdef " + command.name + "\n" + header("zsh", command) + "_arguments -S \\\n  " +
-         joined(specs, " \\\n  ") + "\n";
+         joined(entries, " \\\n  ") + "\n";
 }
 
 std::string fish_script(const Command& command) {

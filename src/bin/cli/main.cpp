@@ -1,8 +1,8 @@
 // wdmr-cli: one JSON-RPC call to the local node per invocation.
 
+#include "bin/cli/command_line.h"
 #include "bin/cli/run.h"
 #include "cli/cli_error.h"
-#include "bin/cli/command_line.h"
 #include "cli/console.h"
 #include "cli/exit_status.h"
 #include "cli/report.h"
