@@ -30,10 +30,14 @@ std::optional<std::uint64_t> parse_decimal(std::string_view text) {
   return value;
 }
 
-// Makes room without writing it: a page is touched only when the bytes for it arrive.
+// Makes room without writing it: a page is touched only when the bytes for it arrive. Room that will be
+// written whole gets huge pages, asked for before the string's terminating zero touches its last page.
 // (GCC 12 hands the operation the capacity rather than the size asked for, so the size is returned as asked.)
-void grow(platform::LargeString& body, std::size_t size) {
-  body.resize_and_overwrite(size, [size](char*, std::size_t) { return size; });
+void grow(platform::LargeString& body, std::size_t size, bool whole = false) {
+  body.resize_and_overwrite(size, [size, whole](char* data, std::size_t) {
+    if (whole) platform::advise_huge_pages(data, 0, size);
+    return size;
+  });
 }
 
 // Reads into body[filled, want); stops early only at the end of the stream.
@@ -51,8 +55,7 @@ std::expected<std::size_t, BodyError> read_into(ByteReader& reader, platform::La
 std::expected<platform::LargeString, BodyError> read_length(ByteReader& reader, std::uint64_t length) {
   std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, kReadLimit));
   platform::LargeString body;
-  grow(body, want);
-  platform::advise_huge_pages(body.data(), 0, want);  // written whole
+  grow(body, want, true);
   auto filled = read_into(reader, body, 0, want);
   if (!filled) return std::unexpected(std::move(filled.error()));
   if (*filled < want) return std::unexpected(BodyError{"response body closed before all bytes were read"});

@@ -19,13 +19,14 @@ struct JsonValueAccess {
     std::uint64_t meta;
   };
   static constexpr std::uint64_t kOwnedBit = JsonValue::kOwnedBit;
+  static constexpr std::uint64_t kPlainBit = JsonValue::kPlainBit;
   static constexpr int kSizeShift = JsonValue::kSizeShift;
 
   static constexpr std::uint64_t meta(JsonKind kind, std::size_t size = 0) noexcept {
     return static_cast<std::uint64_t>(kind) | (static_cast<std::uint64_t>(size) << kSizeShift);
   }
-  static Slot string_slot(const char* text, std::size_t size) noexcept {
-    Slot slot{{}, meta(JsonKind::string, size)};
+  static Slot string_slot(const char* text, std::size_t size, bool plain) noexcept {
+    Slot slot{{}, meta(JsonKind::string, size) | (plain ? kPlainBit : 0)};
     slot.payload.s = text;
     return slot;
   }
@@ -39,6 +40,8 @@ struct JsonValueAccess {
   }
   static JsonValue value(const Slot& slot) noexcept { return JsonValue(slot.payload, slot.meta); }
   static double floating(const JsonValue& v) noexcept { return v.payload_.d; }
+  static bool plain(const JsonValue& v) noexcept { return (v.meta_ & kPlainBit) != 0; }
+  static const JsonValue& key(const JsonMember& m) noexcept { return m.key_; }
 };
 
 using JsonSlot = JsonValueAccess::Slot;

@@ -246,7 +246,7 @@ class JsonReader {
     const char* q = detail::find_special(p_, end_);
     if (q == end_) return fail_eof(R::eof_string);
     if (*q == '"') {
-      v = Access::string_slot(start, static_cast<std::size_t>(q - start));
+      v = Access::string_slot(start, static_cast<std::size_t>(q - start), true);
       p_ = q + 1;
       return true;
     }
@@ -265,7 +265,8 @@ class JsonReader {
     ++p_;
     char* copy = static_cast<char*>(allocate(scratch_.size(), 1));
     if (!scratch_.empty()) std::memcpy(copy, scratch_.data(), scratch_.size());
-    v = Access::string_slot(copy, scratch_.size());
+    const bool plain = detail::find_special(copy, copy + scratch_.size()) == copy + scratch_.size();
+    v = Access::string_slot(copy, scratch_.size(), plain);
     return true;
   }
 
@@ -534,10 +535,10 @@ class JsonReader {
       next_block_ = std::max<std::size_t>(next_block_ * 2, size);
       doc_.blocks_.emplace_back(size);
       cursor_ = doc_.blocks_.back().data();
+      left_ = doc_.blocks_.back().size();
       // The first block, half the text's size, is nearly always filled by a text large enough for
       // huge pages to matter.
-      if (first) platform::advise_huge_pages(cursor_, 0, size);
-      left_ = size;
+      if (first) platform::advise_huge_pages(cursor_, 0, left_);
       pad = 0;
     }
     std::byte* result = cursor_ + pad;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "json/internal.h"
+#include "json/scan.h"
 
 namespace json {
 
@@ -44,7 +45,8 @@ JsonValue JsonValue::floating(double value) noexcept {
 
 JsonValue JsonValue::string(std::string_view utf8) {
   Payload p;
-  const std::uint64_t meta = JsonValueAccess::meta(JsonKind::string, utf8.size());
+  const bool plain = detail::find_special(utf8.data(), utf8.data() + utf8.size()) == utf8.data() + utf8.size();
+  const std::uint64_t meta = JsonValueAccess::meta(JsonKind::string, utf8.size()) | (plain ? kPlainBit : 0);
   if (utf8.empty()) {
     p.s = "";
     return {p, meta};

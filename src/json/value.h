@@ -85,6 +85,8 @@ class JsonValue {
   friend struct JsonValueAccess;
   static constexpr std::uint64_t kKindMask = 0x0f;
   static constexpr std::uint64_t kOwnedBit = 0x10;
+  /// A string with no byte that needs an escape in JSON text, so the writers copy it as it is.
+  static constexpr std::uint64_t kPlainBit = 0x20;
   static constexpr int kSizeShift = 8;
 
   union Payload {
@@ -101,7 +103,7 @@ class JsonValue {
   void release() noexcept;
 
   Payload payload_;
-  std::uint64_t meta_ = 0;  ///< kind, owned bit, and the length of a string or container
+  std::uint64_t meta_ = 0;  ///< kind, owned and plain bits, and the length of a string or container
 };
 
 /// One member of an object: a key and its value.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "json/internal.h"
 #include "json/number_text.h"
 #include "json/scan.h"
 
@@ -46,7 +47,7 @@ void walk(const JsonValue& root, Sink& sink) {
       sink.separator(f.next != 0, stack.size());
       if (f.members) {
         const JsonMember& m = f.members[f.next++];
-        sink.key(m.key());
+        sink.key(JsonValueAccess::key(m));
         v = &m.value();
       } else {
         v = &f.items[f.next++];
@@ -65,11 +66,11 @@ struct SizeBound {
   void open(char) { total += 1; }
   void close(char, std::size_t depth) { total += 1 + (Pretty ? 1 + 2 * depth : 0); }
   void separator(bool, std::size_t depth) { total += 1 + (Pretty ? 1 + 2 * depth : 0); }
-  void key(std::string_view k) { total += string_bound(k) + (Pretty ? 2 : 1); }
-  void scalar(const JsonValue& v) {
-    total += v.is_string() ? string_bound(v.as_string()) : detail::kMaxLength;
+  void key(const JsonValue& k) { total += string_bound(k) + (Pretty ? 2 : 1); }
+  void scalar(const JsonValue& v) { total += v.is_string() ? string_bound(v) : detail::kMaxLength; }
+  static std::size_t string_bound(const JsonValue& s) {
+    return 2 + (JsonValueAccess::plain(s) ? 1 : 6) * s.as_string().size();
   }
-  static std::size_t string_bound(std::string_view s) { return 2 + 6 * s.size(); }
 };
 
 constexpr char kHexDigits[] = "0123456789abcdef";
@@ -134,7 +135,7 @@ struct TextWriter {
     if (comma) *out++ = ',';
     if (Pretty) newline(depth);
   }
-  void key(std::string_view k) {
+  void key(const JsonValue& k) {
     string(k);
     room();
     *out++ = ':';
@@ -158,7 +159,7 @@ struct TextWriter {
     }
   }
   void scalar(const JsonValue& v) {
-    if (v.is_string()) return string(v.as_string());
+    if (v.is_string()) return string(v);
     room();
     switch (v.kind()) {
       case JsonKind::null:
@@ -194,13 +195,20 @@ struct TextWriter {
     std::memcpy(out, text.data(), text.size());
     out += text.size();
   }
-  // Runs of bytes that need no escape are copied whole.
-  void string(std::string_view s) {
+  void string(const JsonValue& v) {
+    const std::string_view s = v.as_string();
     room();
     *out++ = '"';
-    for (std::size_t at = 0; at < s.size(); at += kPiece) {
+    // A plain string is copied as it stands; in the others, runs of bytes that need no escape are.
+    const bool plain = JsonValueAccess::plain(v);
+    const std::size_t piece = plain ? kStepRoom - 1 : kPiece;
+    for (std::size_t at = 0; at < s.size(); at += piece) {
       room();
-      escaped(s.substr(at, kPiece));
+      if (plain) {
+        literal(s.substr(at, piece));
+      } else {
+        escaped(s.substr(at, piece));
+      }
     }
     room();
     *out++ = '"';

@@ -69,6 +69,22 @@ TEST(JsonWriter, StringEscapes) {
             "\"" + std::string(37, 'x') + "\\\"" + std::string(19, 'y') + "\\n\"");
 }
 
+// Strings read without escapes are copied as they stand; escapes that decode to bytes JSON must escape
+// are escaped again, in keys as in values, and in a copy of the tree.
+TEST(JsonWriter, ReadStringsWrittenBack) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {R"(["plain text", "caf\u00e9 \/ ok"])", R"(["plain text","café / ok"])"},
+      {R"(["a\nb", "q\"q", "back\\slash", "\u0001"])", R"(["a\nb","q\"q","back\\slash","\u0001"])"},
+      {R"({"k\"ey": "v\tw", "key": "x"})", R"({"k\"ey":"v\tw","key":"x"})"},
+  };
+  for (const auto& [text, written] : cases) {
+    auto doc = read_json(text);
+    ASSERT_TRUE(doc) << text;
+    EXPECT_EQ(write_json(doc->root()), written) << text;
+    EXPECT_EQ(write_json(JsonValue(doc->root())), written) << text;
+  }
+}
+
 TEST(JsonWriter, CompactAndPrettyForms) {
   auto doc = read_json(R"({"b":[1,2.5,"x"],"a":{},"c":[]})");
   ASSERT_TRUE(doc);

@@ -8,7 +8,7 @@ namespace platform {
 
 void* allocate_block(std::size_t size) {
   if (size < kLargeBlock) return ::operator new(size);
-  void* block = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  void* block = VirtualAlloc(nullptr, block_capacity(size), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
   if (!block) throw std::bad_alloc();
   return block;
 }
