@@ -52,6 +52,31 @@ static_assert(sizeof(JsonValue) == sizeof(JsonSlot) && sizeof(JsonMember) == siz
 
 constexpr auto key_of = [](const MemberSlot& m) { return Access::slot_string(m.key); };
 
+template <class Word>
+Word load(const char* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// Equal bytes. Keys are mostly short: up to 16 bytes they are compared in two overlapping words each,
+// without a call and without reading past either string.
+inline bool same_text(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  if (n > 16) return std::memcmp(p, q, n) == 0;
+  if (n >= 8) return load<std::uint64_t>(p) == load<std::uint64_t>(q) &&
+                     load<std::uint64_t>(p + n - 8) == load<std::uint64_t>(q + n - 8);
+  if (n >= 4) return load<std::uint32_t>(p) == load<std::uint32_t>(q) &&
+                     load<std::uint32_t>(p + n - 4) == load<std::uint32_t>(q + n - 4);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] != q[i]) return false;
+  }
+  return true;
+}
+
 void append_utf8(std::string& out, std::uint32_t code) {
   if (code < 0x80) {
     out.push_back(static_cast<char>(code));
@@ -230,7 +255,7 @@ class JsonReader {
     // Of equal keys only the last member is kept, so one that follows its twin replaces it at once:
     // an object of one key said a million times then takes the room of one member.
     const std::size_t start = frames_[depth_ - 1].start;
-    if (top_ - start >= 2 && Access::slot_string(stack_[top_ - 2]) == Access::slot_string(key)) top_ -= 2;
+    if (top_ - start >= 2 && same_text(Access::slot_string(stack_[top_ - 2]), Access::slot_string(key))) top_ -= 2;
     push(key);
     skip_space();
     if (p_ == end_) return fail_eof(R::eof_object);
@@ -472,16 +497,25 @@ class JsonReader {
     JsonSlot* first = stack_ + f.start;
     const std::size_t slots = top_ - f.start;
     const std::size_t below = f.start - base_;  // live entries of the containers around it
-    const std::size_t n = f.object ? order_members(reinterpret_cast<MemberSlot*>(first), slots / 2) : slots;
+    auto* entries = reinterpret_cast<MemberSlot*>(first);
+    const MemberOrder order = f.object ? order_members(entries, slots / 2) : MemberOrder{nullptr, slots};
+    const std::size_t n = order.kept;
     // Settled in place when that moves at most a quarter as many entries as it saves copying.
     const bool in_place = 4 * below <= slots && top_ + below <= capacity_;
     void* out = in_place ? static_cast<void*>(first)
                          : allocate(n * (f.object ? sizeof(JsonMember) : sizeof(JsonValue)), alignof(JsonValue));
     JsonSlot v{{}, Access::meta(f.object ? JsonKind::object : JsonKind::array, n)};
     if (f.object) {
+      MemberSlot ordered[kKnownSize];
+      const MemberSlot* from = entries;
+      if (order.positions && in_place) {  // the order is taken out before the members are overwritten
+        for (std::size_t i = 0; i < n; ++i) ordered[i] = entries[order.positions[i]];
+        from = ordered;
+      }
+      const bool by_position = order.positions && !in_place;
       auto* members = static_cast<JsonMember*>(out);
       for (std::size_t i = 0; i < n; ++i) {
-        const MemberSlot m = reinterpret_cast<MemberSlot*>(first)[i];
+        const MemberSlot m = from[by_position ? order.positions[i] : i];
         Access::place_member(members + i, m.key, m.value);
       }
       v.payload.o = members;
@@ -499,30 +533,27 @@ class JsonReader {
     return v;
   }
 
-  // Sorts an object's members by key, keeping the last of equal keys; returns how many are kept.
-  // Objects in an array mostly repeat one list of keys in one order, as a block's transactions do:
-  // the order found for the first object of a size then serves the next ones with the same keys.
-  std::size_t order_members(MemberSlot* m, std::size_t n) {
-    if (n < 2 || n > kKnownSize) return sort_unique_members(m, n, key_of);
-    KnownOrder& known = known_[n];
-    bool same = known.kept != 0;
-    for (std::size_t i = 0; same && i < n; ++i) same = key_of(m[i]) == known.keys[i];
-    if (!same) {
-      std::uint8_t index[kKnownSize];
-      for (std::size_t i = 0; i < n; ++i) {
-        known.keys[i] = key_of(m[i]);
-        index[i] = static_cast<std::uint8_t>(i);
+  // Which members an object keeps, in key order: the last of equal keys. Objects in an array mostly
+  // repeat one list of keys in one order, as a block's transactions do, and objects of two kinds often
+  // alternate (an output and the script inside it): the orders found for the last two lists of keys
+  // of each size serve the next objects with the same keys, without sorting.
+  struct MemberOrder {
+    const std::uint8_t* positions;  ///< text positions of the members kept; null: the first `kept` as they are
+    std::size_t kept;
+  };
+  MemberOrder order_members(MemberSlot* m, std::size_t n) {
+    if (n < 2 || n > kKnownSize) return {nullptr, sort_unique_members(m, n, key_of)};
+    KnownOrder* ways = known_[n];
+    KnownOrder* known = &ways[0];
+    if (!known->matches(m, n)) {
+      known = &ways[1];
+      if (!known->matches(m, n)) {
+        known = &ways[replace_next_[n]];
+        known->learn(m, n);
       }
-      known.kept = sort_unique_members(index, n, [m](std::uint8_t i) { return key_of(m[i]); });
-      std::copy(index, index + known.kept, known.order);
-      known.in_order = known.kept == n && std::is_sorted(index, index + n);
     }
-    if (!known.in_order) {
-      MemberSlot ordered[kKnownSize];
-      for (std::size_t i = 0; i < known.kept; ++i) ordered[i] = m[known.order[i]];
-      std::copy(ordered, ordered + known.kept, m);
-    }
-    return known.kept;
+    replace_next_[n] = known == &ways[0] ? 1 : 0;
+    return {known->in_order ? nullptr : known->order, known->kept};
   }
 
   void* allocate(std::size_t bytes, std::size_t align) {
@@ -568,8 +599,27 @@ class JsonReader {
     std::uint8_t order[kKnownSize];     ///< text positions of the members kept, in key order
     std::size_t kept = 0;               ///< 0 while none is known
     bool in_order = false;              ///< the text had them sorted and unique already
+
+    bool matches(const MemberSlot* m, std::size_t n) const {
+      if (kept == 0) return false;
+      for (std::size_t i = 0; i < n; ++i) {
+        if (!same_text(key_of(m[i]), keys[i])) return false;
+      }
+      return true;
+    }
+    void learn(const MemberSlot* m, std::size_t n) {
+      std::uint8_t index[kKnownSize];
+      for (std::size_t i = 0; i < n; ++i) {
+        keys[i] = key_of(m[i]);
+        index[i] = static_cast<std::uint8_t>(i);
+      }
+      kept = sort_unique_members(index, n, [m](std::uint8_t i) { return key_of(m[i]); });
+      std::copy(index, index + kept, order);
+      in_order = kept == n && std::is_sorted(index, index + n);
+    }
   };
-  KnownOrder known_[kKnownSize + 1];  ///< by member count
+  KnownOrder known_[kKnownSize + 1][2];     ///< by member count, the last two lists of keys
+  std::uint8_t replace_next_[kKnownSize + 1] = {};  ///< the way a new list of keys takes
 
   std::byte* cursor_ = nullptr;
   std::size_t left_ = 0;

@@ -244,6 +244,17 @@ TEST(JsonReader, ObjectsSortKeysAndKeepTheLastOfARepeatedKey) {
   EXPECT_EQ(compact(R"([{"b":1,"a":2,"b":3},{"b":4,"a":5,"b":6},{"b":7,"c":8,"b":9},{"a":1,"b":2,"c":3},)"
                     R"({"a":4,"b":5,"a":6},{"c":7,"b":8,"a":9}])"),
             R"([{"a":2,"b":3},{"a":5,"b":6},{"b":9,"c":8},{"a":1,"b":2,"c":3},{"a":6,"b":5},{"a":9,"b":8,"c":7}])");
+  // Lists of keys of one size taking turns, and keys that differ only in their last or middle bytes:
+  // no object takes an order found for other keys.
+  const std::pair<std::string_view, std::string_view> turns[] = {
+      {R"([{"b":1,"a":2},{"d":3,"c":4},{"b":5,"a":6},{"f":7,"e":8},{"d":9,"c":0},{"b":1,"a":2}])",
+       R"([{"a":2,"b":1},{"c":4,"d":3},{"a":6,"b":5},{"e":8,"f":7},{"c":0,"d":9},{"a":2,"b":1}])"},
+      {R"([{"abcdefghij":1,"abcdefghia":2},{"abcdefghij":3,"abcdefghiz":4}])",
+       R"([{"abcdefghia":2,"abcdefghij":1},{"abcdefghij":3,"abcdefghiz":4}])"},
+      {R"([{"abcd":1,"abca":2},{"abcd":3,"abcz":4},{"abcXefg":5,"abcAefg":6},{"abcXefg":7,"abcZefg":8}])",
+       R"([{"abca":2,"abcd":1},{"abcd":3,"abcz":4},{"abcAefg":6,"abcXefg":5},{"abcXefg":7,"abcZefg":8}])"},
+  };
+  for (const auto& [text, expected] : turns) EXPECT_EQ(compact(text), expected) << text;
   // Enough keys for the large-object path.
   std::string text = "{";
   for (int i = 99; i >= 0; --i) text += "\"k" + std::to_string(i % 50) + "\":" + std::to_string(i) + ",";
