@@ -506,11 +506,10 @@ class JsonReader {
                          : allocate(n * (f.object ? sizeof(JsonMember) : sizeof(JsonValue)), alignof(JsonValue));
     JsonSlot v{{}, Access::meta(f.object ? JsonKind::object : JsonKind::array, n)};
     if (f.object) {
-      MemberSlot ordered[kKnownSize];
       const MemberSlot* from = entries;
       if (order.positions && in_place) {  // the order is taken out before the members are overwritten
-        for (std::size_t i = 0; i < n; ++i) ordered[i] = entries[order.positions[i]];
-        from = ordered;
+        for (std::size_t i = 0; i < n; ++i) reordered_[i] = entries[order.positions[i]];
+        from = reordered_;
       }
       const bool by_position = order.positions && !in_place;
       auto* members = static_cast<JsonMember*>(out);
@@ -620,6 +619,7 @@ class JsonReader {
   };
   KnownOrder known_[kKnownSize + 1][2];     ///< by member count, the last two lists of keys
   std::uint8_t replace_next_[kKnownSize + 1] = {};  ///< the way a new list of keys takes
+  MemberSlot reordered_[kKnownSize];  ///< a reordered object on its way back to where it lies
 
   std::byte* cursor_ = nullptr;
   std::size_t left_ = 0;
