@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "json/bytes.h"
 #include "json/internal.h"
 #include "json/powers.h"
 #include "json/scan.h"
@@ -51,31 +52,6 @@ static_assert(sizeof(JsonValue) == sizeof(JsonSlot) && sizeof(JsonMember) == siz
               sizeof(MemberSlot) == 2 * sizeof(JsonSlot));
 
 constexpr auto key_of = [](const MemberSlot& m) { return Access::slot_string(m.key); };
-
-template <class Word>
-Word load(const char* p) {
-  Word w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
-
-// Equal bytes. Keys are mostly short: up to 16 bytes they are compared in two overlapping words each,
-// without a call and without reading past either string.
-inline bool same_text(std::string_view a, std::string_view b) {
-  const std::size_t n = a.size();
-  if (n != b.size()) return false;
-  const char* p = a.data();
-  const char* q = b.data();
-  if (n > 16) return std::memcmp(p, q, n) == 0;
-  if (n >= 8) return load<std::uint64_t>(p) == load<std::uint64_t>(q) &&
-                     load<std::uint64_t>(p + n - 8) == load<std::uint64_t>(q + n - 8);
-  if (n >= 4) return load<std::uint32_t>(p) == load<std::uint32_t>(q) &&
-                     load<std::uint32_t>(p + n - 4) == load<std::uint32_t>(q + n - 4);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (p[i] != q[i]) return false;
-  }
-  return true;
-}
 
 void append_utf8(std::string& out, std::uint32_t code) {
   if (code < 0x80) {
@@ -255,7 +231,7 @@ class JsonReader {
     // Of equal keys only the last member is kept, so one that follows its twin replaces it at once:
     // an object of one key said a million times then takes the room of one member.
     const std::size_t start = frames_[depth_ - 1].start;
-    if (top_ - start >= 2 && same_text(Access::slot_string(stack_[top_ - 2]), Access::slot_string(key))) top_ -= 2;
+    if (top_ - start >= 2 && detail::same_bytes(Access::slot_string(stack_[top_ - 2]), Access::slot_string(key))) top_ -= 2;
     push(key);
     skip_space();
     if (p_ == end_) return fail_eof(R::eof_object);
@@ -602,7 +578,7 @@ class JsonReader {
     bool matches(const MemberSlot* m, std::size_t n) const {
       if (kept == 0) return false;
       for (std::size_t i = 0; i < n; ++i) {
-        if (!same_text(key_of(m[i]), keys[i])) return false;
+        if (!detail::same_bytes(key_of(m[i]), keys[i])) return false;
       }
       return true;
     }

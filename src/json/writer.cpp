@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "json/bytes.h"
 #include "json/internal.h"
 #include "json/number_text.h"
 #include "json/scan.h"
@@ -110,131 +111,125 @@ struct Chunks {
   }
 };
 
-// Without Chunked the output was sized beforehand and needs no checks on the way.
+// Without Chunked the output was sized beforehand and needs no checks on the way. Each step takes the
+// position and returns it rather than working on `out`: any byte it stores might be a store to `out`,
+// and the compiler would load it again after every one.
 template <bool Pretty, bool Chunked>
 struct TextWriter {
   char* out;
   Chunks* chunks;
 
-  // Before each step of at most kStepRoom bytes.
-  void room() {
-    if (Chunked && out + kStepRoom > chunks->buffer + kChunkSize) out = chunks->flush(out);
-  }
-
   void open(char c) {
-    room();
-    *out++ = c;
+    char* o = room(out);
+    *o++ = c;
+    out = o;
   }
   void close(char c, std::size_t depth) {
-    if (Pretty) newline(depth);
-    room();
-    *out++ = c;
+    char* o = out;
+    if (Pretty) o = newline(o, depth);
+    o = room(o);
+    *o++ = c;
+    out = o;
   }
   void separator(bool comma, std::size_t depth) {
-    room();
-    if (comma) *out++ = ',';
-    if (Pretty) newline(depth);
+    char* o = room(out);
+    if (comma) *o++ = ',';
+    if (Pretty) o = newline(o, depth);
+    out = o;
   }
   void key(const JsonValue& k) {
-    string(k);
-    room();
-    *out++ = ':';
-    if (Pretty) *out++ = ' ';
+    char* o = room(string(out, k));
+    *o++ = ':';
+    if (Pretty) *o++ = ' ';
+    out = o;
   }
-  void newline(std::size_t depth) {
-    room();
+  void scalar(const JsonValue& v) { out = v.is_string() ? string(out, v) : other_scalar(out, v); }
+
+  // Before each step of at most kStepRoom bytes.
+  char* room(char* o) const {
+    if (Chunked && o + kStepRoom > chunks->buffer + kChunkSize) o = chunks->flush(o);
+    return o;
+  }
+  char* newline(char* o, std::size_t depth) const {
+    o = room(o);
     // A fixed-size copy of a ready line start beats a memset of a few bytes.
     if (2 * depth < sizeof kLineStart) {
-      std::memcpy(out, kLineStart, sizeof kLineStart);
-      out += 1 + 2 * depth;
-      return;
+      std::memcpy(o, kLineStart, sizeof kLineStart);
+      return o + 1 + 2 * depth;
     }
-    *out++ = '\n';
+    *o++ = '\n';
     for (std::size_t n = 2 * depth; n != 0;) {
       const std::size_t k = n < kPiece ? n : kPiece;
-      room();
-      std::memset(out, ' ', k);
-      out += k;
+      o = room(o);
+      std::memset(o, ' ', k);
+      o += k;
       n -= k;
     }
+    return o;
   }
-  void scalar(const JsonValue& v) {
-    if (v.is_string()) return string(v);
-    room();
+  char* other_scalar(char* o, const JsonValue& v) const {
+    o = room(o);
     switch (v.kind()) {
       case JsonKind::null:
-        literal("null");
-        break;
+        return literal(o, "null");
       case JsonKind::boolean:
-        if (v.as_bool()) {
-          literal("true");
-        } else {
-          literal("false");
-        }
-        break;
+        return literal(o, v.as_bool() ? std::string_view("true") : std::string_view("false"));
       case JsonKind::unsigned_integer:
-        out = detail::write_unsigned(out, v.as_unsigned());
-        break;
+        return detail::write_unsigned(o, v.as_unsigned());
       case JsonKind::signed_integer:
-        out = detail::write_signed(out, v.as_signed());
-        break;
+        return detail::write_signed(o, v.as_signed());
       case JsonKind::floating:
-        out = detail::write_double(out, v.as_double());
-        break;
+        return detail::write_double(o, v.as_double());
+      case JsonKind::array:
+        return literal(o, "[]");
+      case JsonKind::object:
+        return literal(o, "{}");
       case JsonKind::string:
         break;
-      case JsonKind::array:
-        literal("[]");
-        break;
-      case JsonKind::object:
-        literal("{}");
-        break;
     }
+    return o;
   }
-  void literal(std::string_view text) {
-    std::memcpy(out, text.data(), text.size());
-    out += text.size();
-  }
-  void string(const JsonValue& v) {
+  static char* literal(char* o, std::string_view text) { return detail::copy_bytes(o, text.data(), text.size()); }
+  char* string(char* o, const JsonValue& v) const {
     const std::string_view s = v.as_string();
-    room();
-    *out++ = '"';
-    // A plain string is copied as it stands; in the others, runs of bytes that need no escape are.
     const bool plain = JsonValueAccess::plain(v);
-    const std::size_t piece = plain ? kStepRoom - 1 : kPiece;
-    for (std::size_t at = 0; at < s.size(); at += piece) {
-      room();
-      if (plain) {
-        literal(s.substr(at, piece));
-      } else {
-        escaped(s.substr(at, piece));
+    o = room(o);
+    *o++ = '"';
+    if (plain && s.size() < kStepRoom) {  // nearly every string: copied whole in one step
+      o = literal(o, s);
+    } else {
+      // A long plain string is copied in pieces; in the others, runs of bytes that need no escape are.
+      const std::size_t piece = plain ? kStepRoom - 1 : kPiece;
+      for (std::size_t at = 0; at < s.size(); at += piece) {
+        o = room(o);
+        o = plain ? literal(o, s.substr(at, piece)) : escaped(o, s.substr(at, piece));
       }
+      o = room(o);
     }
-    room();
-    *out++ = '"';
+    *o++ = '"';
+    return o;
   }
-  void escaped(std::string_view s) {
+  static char* escaped(char* o, std::string_view s) {
     const char* p = s.data();
     const char* end = p + s.size();
     for (;;) {
       const char* q = detail::find_special(p, end);
-      std::memcpy(out, p, static_cast<std::size_t>(q - p));
-      out += q - p;
-      if (q == end) break;
+      o = detail::copy_bytes(o, p, static_cast<std::size_t>(q - p));
+      if (q == end) return o;
       const unsigned char c = static_cast<unsigned char>(*q);
-      *out++ = '\\';
+      *o++ = '\\';
       switch (c) {
-        case '"': *out++ = '"'; break;
-        case '\\': *out++ = '\\'; break;
-        case '\b': *out++ = 'b'; break;
-        case '\t': *out++ = 't'; break;
-        case '\n': *out++ = 'n'; break;
-        case '\f': *out++ = 'f'; break;
-        case '\r': *out++ = 'r'; break;
+        case '"': *o++ = '"'; break;
+        case '\\': *o++ = '\\'; break;
+        case '\b': *o++ = 'b'; break;
+        case '\t': *o++ = 't'; break;
+        case '\n': *o++ = 'n'; break;
+        case '\f': *o++ = 'f'; break;
+        case '\r': *o++ = 'r'; break;
         default:
-          literal("u00");
-          *out++ = kHexDigits[c >> 4];
-          *out++ = kHexDigits[c & 0xf];
+          o = literal(o, "u00");
+          *o++ = kHexDigits[c >> 4];
+          *o++ = kHexDigits[c & 0xf];
           break;
       }
       p = q + 1;
