@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+
+#include "json/powers.h"
 
 namespace json::detail {
 
@@ -14,6 +17,35 @@ char* write_signed(char* out, std::int64_t value) noexcept {
   return std::to_chars(out, out + kMaxLength, value).ptr;
 }
 
+namespace {
+
+constexpr double kTwoTo40 = 1099511627776.0;
+
+// The shortest digits of x > 0, and the power of ten of the first, when a few decimals hold x: the first
+// count of fraction digits p (up to 22, where 10^p is still exact) at which m = x·10^p rounded reads back
+// as x. While m stays below 2^40, x·10^p is within 2^-13 of its exact value, and so is any m that reads
+// back as x: rounding finds it, and no other of its length does.
+bool short_decimal(double x, char (&digits)[20], int& n, int& k) noexcept {
+  for (int p = 0; p <= 22; ++p) {
+    const double y = x * kPowersOfTen[p];
+    if (y >= kTwoTo40) return false;
+    auto m = static_cast<std::uint64_t>(y + 0.5);
+    if (m == 0 || static_cast<double>(m) / kPowersOfTen[p] != x) continue;
+    int exponent = -p;
+    while (m % 10 == 0) {
+      m /= 10;
+      ++exponent;
+    }
+    char* end = std::to_chars(digits, digits + sizeof digits, m).ptr;
+    n = static_cast<int>(end - digits);
+    k = exponent + n - 1;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 char* write_double(char* out, double value) noexcept {
   if (!std::isfinite(value)) {
     std::memcpy(out, "null", 4);
@@ -24,17 +56,20 @@ char* write_double(char* out, double value) noexcept {
     std::memcpy(out, "0.0", 3);
     return out + 3;
   }
-  // Shortest round-trip digits in the form d[.ddd]e±XX; take the digits and the exponent k.
-  char sci[kMaxLength];
-  char* sci_end = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific).ptr;
-  char digits[20];
+  // The shortest round-trip digits and the power of ten k of the first. Most numbers in replies are a
+  // few decimals, found without the general procedure; it gives the form d[.ddd]e±XX.
+  char digits[20] = {};
   int n = 0;
-  const char* p = sci;
-  for (; p != sci_end && *p != 'e'; ++p) {
-    if (*p != '.') digits[n++] = *p;
-  }
   int k = 0;
-  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), sci_end, k);
+  if (!short_decimal(std::fabs(value), digits, n, k)) {
+    char sci[kMaxLength];
+    char* sci_end = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific).ptr;
+    const char* p = sci;
+    for (; p != sci_end && *p != 'e'; ++p) {
+      if (*p != '.') digits[n++] = *p;
+    }
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), sci_end, k);
+  }
 
   if (k >= -5 && k <= 15 && k >= n - 1) {
     std::memcpy(out, digits, static_cast<std::size_t>(n));

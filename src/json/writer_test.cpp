@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "json/powers.h"
 #include "json/reader.h"
 #include "json/test_print.h"
 
@@ -44,6 +47,58 @@ TEST(JsonWriter, DoubleLayout) {
       {std::nan(""), "null"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(write_json(JsonValue::floating(value)), text) << text;
+}
+
+// Digits and power of ten of a number's text, whatever its layout: "0.00120" and "1.2e-3" give ("12", -3).
+std::pair<std::string, int> digits_and_power(std::string_view text) {
+  std::string digits;
+  int point = -1;  // digits before the decimal point
+  int exponent = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.') {
+      point = static_cast<int>(digits.size());
+    } else if (c == 'e') {
+      std::from_chars(text.data() + i + 1 + (text[i + 1] == '+'), text.data() + text.size(), exponent);
+      break;
+    } else if (c != '-') {
+      digits.push_back(c);
+    }
+  }
+  if (point < 0) point = static_cast<int>(digits.size());
+  while (!digits.empty() && digits.front() == '0') {
+    digits.erase(0, 1);
+    --point;
+  }
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  return {digits, point - 1 + exponent};
+}
+
+// Against the standard library's shortest round-trip digits, on numbers as the reader makes them from
+// decimals, on arbitrary bits, and on halfway cases.
+TEST(JsonWriter, DoublesHaveTheShortestRoundTripDigits) {
+  std::uint64_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return seed >> 11;
+  };
+  std::vector<double> values = {0.5, 1.5, 2.5, 0.25, 0.125, 1e-22, 1e-23, 1099511627775.5, 1099511627776.0,
+                                549755813887.5, 0.1 + 0.2, 9.999999999999999e-5, 99.99999999999999};
+  for (int i = 0; i < 300000; ++i) {
+    const std::uint64_t m = next() % (i % 3 == 0 ? 1000 : i % 3 == 1 ? 100000000 : 100000000000000000);
+    const int p = static_cast<int>(next() % 23);
+    values.push_back(static_cast<double>(m) / kPowersOfTen[p]);  // the reader's procedure
+    values.push_back((static_cast<double>(m) + 0.5) / kPowersOfTen[p]);
+    values.push_back(std::bit_cast<double>(((next() % 0x3e0) + 0x3c0) << 52 | next() % (std::uint64_t{1} << 52)));
+  }
+  for (const double x : values) {
+    if (x == 0) continue;
+    char expected[40];
+    char* end = std::to_chars(expected, expected + sizeof expected, x, std::chars_format::scientific).ptr;
+    const std::string written = write_json(JsonValue::floating(x));
+    ASSERT_EQ(digits_and_power(written), digits_and_power(std::string_view(expected, end - expected)))
+        << written << " for " << std::string_view(expected, end - expected);
+  }
 }
 
 TEST(JsonWriter, Integers) {
