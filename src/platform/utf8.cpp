@@ -48,11 +48,16 @@ std::size_t sequence_length(std::string_view bytes, std::size_t at, std::size_t&
 }
 
 /// The first position at or after `at` that holds a byte above 0x7F, or the end. Replies are mostly ASCII,
-/// so sixteen (or eight) bytes are tested at a time.
+/// so sixty-four bytes are tested at a time, then sixteen (or eight) where one is not.
 std::size_t skip_ascii(std::string_view bytes, std::size_t at) {
 #if defined(__SSE2__)
+  auto load = [&bytes](std::size_t i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i)); };
+  for (; at + 64 <= bytes.size(); at += 64) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(load(at), load(at + 16)), _mm_or_si128(load(at + 32), load(at + 48)));
+    if (_mm_movemask_epi8(any) != 0) break;
+  }
   for (; at + 16 <= bytes.size(); at += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+    const __m128i v = load(at);
     if (const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v)); high != 0)
       return at + static_cast<std::size_t>(std::countr_zero(high));
   }

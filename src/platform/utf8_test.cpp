@@ -48,6 +48,18 @@ TEST(Utf8, ValidatesAndReplacesStrictly) {
   }
 }
 
+// ASCII is skipped in steps of 64, 16 and 8 bytes: a bad byte or a character at any offset of a long run.
+TEST(Utf8, FindsWhatIsNotAsciiAtAnyOffsetOfALongRun) {
+  for (std::size_t n = 0; n < 200; ++n) {
+    SCOPED_TRACE(n);
+    const std::string before(n, 'a');
+    const std::string after(n % 70, 'b');
+    EXPECT_FALSE(platform::is_valid_utf8(before + "\xFF" + after));
+    EXPECT_EQ(platform::replace_invalid_utf8(before + "\xFF" + after), before + kReplacement + after);
+    EXPECT_TRUE(platform::is_valid_utf8(before + "\xC3\xA9" + after));
+  }
+}
+
 std::string encode(char32_t c) {
   if (c < 0x80) return {static_cast<char>(c)};
   if (c < 0x800) return {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
