@@ -90,16 +90,27 @@ hyperfine -N --warmup 20 --min-runs 200 --export-json "$work/small.out.json" \
 hyperfine -N --warmup 5 --min-runs 40 --export-json "$work/wine.out.json" \
   -n 'wdmr-cli.exe' "$wine_small" \
   -n 'floor.exe' "wine $work/connect_floor.exe $port_small" >"$work/wine.log"
-# The others take seconds on the worst shapes (python3 up to half a minute): fewer runs there.
+# The others take seconds on the worst shapes (python3 up to half a minute): fewer runs there. The runs
+# go in rounds that take turns between wdmr-cli and the others, so that a change in the shared machine's
+# speed during the run reaches both sides of a ratio alike: 30 runs of wdmr-cli in all, and 10 of each
+# other on the block, 3 on the worst shapes.
+rm -f "$work"/*-cli-*.out.json "$work"/*-others-*.out.json
 for name in $shapes; do
-  runs=10
-  [ $name = block ] || runs=3
+  rounds=5 others=2
+  [ $name = block ] || { rounds=3 others=1; }
   for output in pipe null; do
-    hyperfine -N --output=$output --warmup 3 --min-runs 30 --export-json "$work/$name-$output-cli.out.json" \
-      -n wdmr-cli "$(cli_call $name)" >"$work/$name-$output.log"
-    hyperfine -N --output=$output --warmup 1 --runs $runs --export-json "$work/$name-$output-others.out.json" \
-      -n 'curl | jq .result' "sh -c \"$(curl_call $name) | jq .result\"" \
-      -n 'curl | python3 -m json.tool' "sh -c \"$(curl_call $name) | python3 -m json.tool\"" >>"$work/$name-$output.log"
+    : >"$work/$name-$output.log"
+    round=1
+    while [ $round -le $rounds ]; do
+      hyperfine -N --output=$output --warmup 2 --runs $((30 / rounds)) \
+        --export-json "$work/$name-$output-cli-$round.out.json" \
+        -n wdmr-cli "$(cli_call $name)" >>"$work/$name-$output.log"
+      hyperfine -N --output=$output --warmup $((round == 1 ? 1 : 0)) --runs $others \
+        --export-json "$work/$name-$output-others-$round.out.json" \
+        -n 'curl | jq .result' "sh -c \"$(curl_call $name) | jq .result\"" \
+        -n 'curl | python3 -m json.tool' "sh -c \"$(curl_call $name) | python3 -m json.tool\"" >>"$work/$name-$output.log"
+      round=$((round + 1))
+    done
   done
 done
 
@@ -119,14 +130,28 @@ for name in $shapes; do
 done
 
 python3 - "$work" "$(nproc)" "$(uptime)" $shapes <<'EOF'
-import json, os, sys
+import glob, json, os, sys
 work, cores, load, shapes = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
 peaks = {}
 for line in open(f"{work}/peaks"):
     group, name, kib = line.rstrip("\n").split("\t")
     peaks[(group, name)] = int(kib) * 1024
 def results(*files):
-    return [r for f in files for r in json.load(open(f"{work}/{f}.out.json"))["results"]]
+    """Each command's runs over the files (the rounds of one measurement), in the order of the first file."""
+    merged = {}
+    for f in files:
+        for r in json.load(open(f"{work}/{f}.out.json"))["results"]:
+            merged.setdefault(r["command"], []).extend(r["times"])
+    out = []
+    for command, times in merged.items():
+        times.sort()
+        n = len(times)
+        median = times[n // 2] if n % 2 else (times[n // 2 - 1] + times[n // 2]) / 2
+        out.append({"command": command, "median": median, "min": times[0], "max": times[-1]})
+    return out
+def rounds(prefix):
+    return sorted((os.path.basename(f)[: -len(".out.json")] for f in glob.glob(f"{work}/{prefix}-*.out.json")),
+                  key=lambda f: int(f.rsplit("-", 1)[1]))
 def cell(name):
     return "`" + name.replace("|", "\\|") + "`"  # a bare bar would split the table cell
 def ms(seconds):
@@ -160,7 +185,7 @@ for name in shapes:
     print(f"### getblock, {name}.json ({size} bytes, {size / 1048576:.2f} MiB)\n")
     print("| command | stdout a pipe | wdmr-cli vs it | stdout /dev/null | wdmr-cli vs it | peak RSS | RSS / reply |")
     print("|---|---:|---:|---:|---:|---:|---:|")
-    by_output = {o: results(f"{name}-{o}-cli", f"{name}-{o}-others") for o in ("pipe", "null")}
+    by_output = {o: results(*rounds(f"{name}-{o}-cli"), *rounds(f"{name}-{o}-others")) for o in ("pipe", "null")}
     ours = {o: by_output[o][0]["median"] for o in by_output}
     for i, r in enumerate(by_output["pipe"]):
         row = [cell(r["command"])]
