@@ -192,20 +192,25 @@ struct TextWriter {
   static char* literal(char* o, std::string_view text) { return detail::copy_bytes(o, text.data(), text.size()); }
   char* string(char* o, const JsonValue& v) const {
     const std::string_view s = v.as_string();
+    if (!JsonValueAccess::plain(v) || s.size() > kStepRoom - 2) return long_or_escaped(o, v);
+    o = room(o);  // nearly every string: copied whole in one step
+    *o++ = '"';
+    o = literal(o, s);
+    *o++ = '"';
+    return o;
+  }
+  // A long plain string is copied in pieces; in the others, runs of bytes that need no escape are.
+  [[gnu::noinline]] char* long_or_escaped(char* o, const JsonValue& v) const {
+    const std::string_view s = v.as_string();
     const bool plain = JsonValueAccess::plain(v);
     o = room(o);
     *o++ = '"';
-    if (plain && s.size() < kStepRoom) {  // nearly every string: copied whole in one step
-      o = literal(o, s);
-    } else {
-      // A long plain string is copied in pieces; in the others, runs of bytes that need no escape are.
-      const std::size_t piece = plain ? kStepRoom - 1 : kPiece;
-      for (std::size_t at = 0; at < s.size(); at += piece) {
-        o = room(o);
-        o = plain ? literal(o, s.substr(at, piece)) : escaped(o, s.substr(at, piece));
-      }
+    const std::size_t piece = plain ? kStepRoom - 1 : kPiece;
+    for (std::size_t at = 0; at < s.size(); at += piece) {
       o = room(o);
+      o = plain ? literal(o, s.substr(at, piece)) : escaped(o, s.substr(at, piece));
     }
+    o = room(o);
     *o++ = '"';
     return o;
   }
