@@ -45,6 +45,7 @@ constexpr CharTables kChars;
 
 inline unsigned char byte_at(const char* p) { return static_cast<unsigned char>(*p); }
 inline bool is_digit(const char* p) { return kChars.digit[byte_at(p)]; }
+inline unsigned digit_of(const char* p) { return byte_at(p) - unsigned{'0'}; }  ///< above 9 for any other byte
 inline bool is_space(const char* p) { return kChars.space[byte_at(p)]; }
 
 inline const char* skip_space(const char* p, const char* end) {
@@ -279,7 +280,7 @@ class JsonReader {
       scratch_.append(p_, q);
       p_ = q;
     }
-    char* copy = static_cast<char*>(allocate(scratch_.size(), 1));
+    char* copy = static_cast<char*>(allocate(scratch_.size()));
     if (!scratch_.empty()) std::memcpy(copy, scratch_.data(), scratch_.size());
     const bool plain = detail::find_special(copy, copy + scratch_.size()) == copy + scratch_.size();
     v = Access::string_slot(copy, scratch_.size(), plain);
@@ -354,12 +355,13 @@ class JsonReader {
   // At a digit. A whole number of up to 19 digits cannot overflow, so those need no check; any
   // other number, or a text that is no number, is read again from its start by read_number.
   const char* read_unsigned(const char* p, const char* end, JsonSlot& v) {
-    const char* q = p;
-    std::uint64_t s = 0;
-    do {
-      s = s * 10 + (byte_at(q) - '0');
-      ++q;
-    } while (q != end && is_digit(q));
+    std::uint64_t s = digit_of(p);
+    const char* q = p + 1;
+    for (; q != end; ++q) {
+      const unsigned d = digit_of(q);
+      if (d > 9) break;
+      s = s * 10 + d;
+    }
     const std::ptrdiff_t digits = q - p;
     if ((q != end && kChars.fraction_or_exponent[byte_at(q)]) || digits > kSafeDigits || (digits > 1 && *p == '0')) {
       return read_number(p, v);
@@ -374,7 +376,11 @@ class JsonReader {
   const char* add_digits(const char* p, std::uint64_t& s, int& room) const {
     const char* stop = end_ - p > room ? p + room : end_;
     const char* q = p;
-    for (; q != stop && is_digit(q); ++q) s = s * 10 + (byte_at(q) - '0');
+    for (; q != stop; ++q) {
+      const unsigned d = digit_of(q);
+      if (d > 9) break;
+      s = s * 10 + d;
+    }
     room -= static_cast<int>(q - p);
     return q;
   }
@@ -529,7 +535,7 @@ class JsonReader {
       const MemberOrder order = order_members(entries, slots / 2);
       const std::size_t n = order.kept;
       auto* members = in_place ? reinterpret_cast<JsonMember*>(first)
-                               : static_cast<JsonMember*>(allocate(n * sizeof(JsonMember), alignof(JsonMember)));
+                               : static_cast<JsonMember*>(allocate(n * sizeof(JsonMember)));
       if (order.positions == nullptr) {
         place_members(members, entries, n);
       } else if (!in_place) {
@@ -545,7 +551,7 @@ class JsonReader {
       v.payload.o = members;
     } else {
       auto* items = in_place ? reinterpret_cast<JsonValue*>(first)
-                             : static_cast<JsonValue*>(allocate(slots * sizeof(JsonValue), alignof(JsonValue)));
+                             : static_cast<JsonValue*>(allocate(slots * sizeof(JsonValue)));
       for (std::size_t i = 0; i < slots; ++i) Access::place(items + i, first[i]);
       v = {{}, Access::meta(JsonKind::array, slots)};
       v.payload.a = items;
@@ -584,26 +590,29 @@ class JsonReader {
     return {known->in_order ? nullptr : known->order, known->kept};
   }
 
-  void* allocate(std::size_t bytes, std::size_t align) {
-    std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(cursor_) % align) % align;
-    if (cursor_ == nullptr || left_ < bytes + pad) {
-      // Blocks grow geometrically; memory not yet touched costs nothing, so a generous
-      // block is cheaper than many small ones.
-      const bool first = cursor_ == nullptr;
-      std::size_t size = std::max(bytes + alignof(std::max_align_t), next_block_);
-      next_block_ = std::max<std::size_t>(next_block_ * 2, size);
-      doc_.blocks_.emplace_back(size);
-      cursor_ = doc_.blocks_.back().data();
-      left_ = doc_.blocks_.back().size();
-      // The first block, half the text's size, is nearly always filled by a text large enough for
-      // huge pages to matter.
-      if (first) platform::advise_huge_pages(cursor_, 0, left_);
-      pad = 0;
-    }
-    std::byte* result = cursor_ + pad;
-    cursor_ = result + bytes;
-    left_ -= bytes + pad;
+  // Arena memory aligned for a JsonValue: every size is rounded up to whole words, so the cursor
+  // stays aligned.
+  void* allocate(std::size_t bytes) {
+    bytes = (bytes + alignof(JsonValue) - 1) & ~(alignof(JsonValue) - 1);
+    if (left_ < bytes) [[unlikely]] new_block(bytes);
+    std::byte* result = cursor_;
+    cursor_ += bytes;
+    left_ -= bytes;
     return result;
+  }
+
+  void new_block(std::size_t bytes) {
+    // Blocks grow geometrically; memory not yet touched costs nothing, so a generous
+    // block is cheaper than many small ones.
+    const bool first = cursor_ == nullptr;
+    std::size_t size = std::max(bytes, next_block_);
+    next_block_ = std::max<std::size_t>(next_block_ * 2, size);
+    doc_.blocks_.emplace_back(size);
+    cursor_ = doc_.blocks_.back().data();
+    left_ = doc_.blocks_.back().size();
+    // The first block, half the text's size, is nearly always filled by a text large enough for
+    // huge pages to matter.
+    if (first) platform::advise_huge_pages(cursor_, 0, left_);
   }
 
   const char* begin_;

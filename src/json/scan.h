@@ -52,11 +52,11 @@ inline const char* find_special(const char* p, const char* end) noexcept {
 
 #if defined(__SSE2__)
 // '"' and U+0000-U+001F are the bytes up to 0x20 once bit 1 is flipped, so one unsigned comparison
-// finds both; the backslash takes its own.
+// finds both (as a maximum: SSE2 takes it without a copy of the bytes); the backslash takes its own.
 inline unsigned special_mask(const char* p) noexcept {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i flipped = _mm_xor_si128(v, _mm_set1_epi8(2));
-  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(flipped, _mm_set1_epi8(0x20)), flipped);
+  const __m128i up_to_space = _mm_set1_epi8(0x20);
+  const __m128i low = _mm_cmpeq_epi8(_mm_max_epu8(_mm_xor_si128(v, _mm_set1_epi8(2)), up_to_space), up_to_space);
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')))));
 }
 #endif
