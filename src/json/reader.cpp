@@ -241,6 +241,7 @@ class JsonReader {
 
   // Just past a key's opening quote; puts the key on the stack and reads its colon. After a comma
   // the member before it is the object's, so no bound check comes before comparing their keys.
+  // Inlined, as read_string is, or the stack top would have to leave its register.
   [[gnu::always_inline]] const char* read_key(const char* p, const char* end, JsonSlot*& top, JsonSlot*& limit,
                                               bool after_member) {
     JsonSlot key;
@@ -265,7 +266,8 @@ class JsonReader {
     return read_escaped(p, q, v);
   }
 
-  // The string from start has an escape, or a byte it cannot hold, or no end, at q.
+  // The string from start has an escape, or a byte it cannot hold, or no end, at q. Out of line, as
+  // read_number is: the loop keeps its registers for the common cases.
   [[gnu::noinline]] const char* read_escaped(const char* start, const char* q, JsonSlot& v) {
     if (q == end_) return fail_eof(R::eof_string);
     scratch_.assign(start, q);
