@@ -22,10 +22,12 @@ using R = JsonRejectReason;
 constexpr int kMaxOpenContainers = 127;  // the 128th bracket would use up the nesting budget
 constexpr std::uint64_t kMaxDiv10 = std::numeric_limits<std::uint64_t>::max() / 10;
 constexpr unsigned kMaxMod10 = std::numeric_limits<std::uint64_t>::max() % 10;
+constexpr int kSafeDigits = 19;  // any 19 digits fit in 64 bits
 
 struct CharTables {
   bool space[256] = {};
   bool digit[256] = {};
+  bool fraction_or_exponent[256] = {};
   signed char hex[256] = {};
   constexpr CharTables() {
     for (unsigned char c : {' ', '\t', '\n', '\r'}) space[c] = true;
@@ -34,6 +36,7 @@ struct CharTables {
       digit[c] = true;
       hex[c] = static_cast<signed char>(c - '0');
     }
+    for (unsigned char c : {'.', 'e', 'E'}) fraction_or_exponent[c] = true;
     for (int c = 'a'; c <= 'f'; ++c) hex[c] = static_cast<signed char>(c - 'a' + 10);
     for (int c = 'A'; c <= 'F'; ++c) hex[c] = static_cast<signed char>(c - 'A' + 10);
   }
@@ -42,6 +45,22 @@ constexpr CharTables kChars;
 
 inline unsigned char byte_at(const char* p) { return static_cast<unsigned char>(*p); }
 inline bool is_digit(const char* p) { return kChars.digit[byte_at(p)]; }
+inline unsigned digit_of(const char* p) { return byte_at(p) - unsigned{'0'}; }  ///< above 9 for any other byte
+inline bool is_space(const char* p) { return kChars.space[byte_at(p)]; }
+
+inline const char* skip_space(const char* p, const char* end) {
+  while (p != end && is_space(p)) ++p;
+  return p;
+}
+
+// Moves p past white space; false when the text ends first. Compact text has none, and one
+// comparison tells so: all four white space bytes are below '!'.
+inline bool to_token(const char*& p, const char* end) {
+  if (p == end) return false;
+  if (byte_at(p) > ' ') return true;
+  p = skip_space(p, end);
+  return p != end;
+}
 
 // A member's two slots side by side on the reader's stack.
 struct MemberSlot {
@@ -80,53 +99,111 @@ void append_utf8(std::string& out, std::uint32_t code) {
 class JsonReader {
  public:
   JsonReader(std::string_view text, JsonDocument& doc)
-      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), doc_(doc) {
+      : begin_(text.data()), end_(text.data() + text.size()), doc_(doc) {
     // An entry takes at least two bytes of text ("1," or half of a member), so this holds every
     // entry, with a quarter to spare for live entries moved above containers settled in place.
     new_stack(text.size() / 2 + text.size() / 8 + 16);
   }
 
+  // The position and the stack's top live in locals here: every slot stored on the stack could
+  // otherwise be the member they are kept in, and they would be read back after each store.
   bool run() {
+    const char* const end = end_;
+    const char* p = begin_;
+    JsonSlot* top = stack_ + top_;
+    JsonSlot* limit = stack_ + capacity_;
+    bool object = false;  ///< the innermost open container is an object
     JsonSlot v{};
-    skip_space();
     for (;;) {
-      if (!read_value(v)) return false;
-      if (opened_) {
-        opened_ = false;
-        continue;
+      // At a value: a scalar or an empty container completes v; any other container opens, and the
+      // loop goes on to its first entry.
+      if (!to_token(p, end)) return fail_eof(R::eof_value);
+      // Strings and numbers before the switch: they are most values, and its jump comes dearer.
+      if (*p == '"') {
+        p = read_string(p + 1, end, v);
+      } else if (is_digit(p)) {
+        p = read_unsigned(p, end, v);
+      } else {
+        switch (*p) {
+          case '-':
+            p = read_number(p, v);
+            break;
+          case 'n':
+            v = {{}, Access::meta(JsonKind::null)};
+            p = read_literal(p, "null");
+            break;
+          case 't':
+            v = {{}, Access::meta(JsonKind::boolean)};
+            v.payload.u = 1;
+            p = read_literal(p, "true");
+            break;
+          case 'f':
+            v = {{}, Access::meta(JsonKind::boolean)};
+            p = read_literal(p, "false");
+            break;
+          case '[':
+            if (depth_ == kMaxOpenContainers) return fail_at(R::recursion_limit, p);
+            p = skip_space(p + 1, end);
+            if (p == end) return fail_eof(R::eof_list);
+            if (*p == ']') {
+              ++p;
+              v = {{}, Access::meta(JsonKind::array)};
+              break;
+            }
+            frames_[depth_++] = {static_cast<std::size_t>(top - stack_), false};
+            object = false;
+            continue;
+          case '{':
+            if (depth_ == kMaxOpenContainers) return fail_at(R::recursion_limit, p);
+            p = skip_space(p + 1, end);
+            if (p == end) return fail_eof(R::eof_object);
+            if (*p == '}') {
+              ++p;
+              v = {{}, Access::meta(JsonKind::object)};
+              break;
+            }
+            frames_[depth_++] = {static_cast<std::size_t>(top - stack_), true};
+            object = true;
+            if (*p != '"') return fail_at(R::key_must_be_string, p);
+            p = read_key(p + 1, end, top, limit, false);
+            if (p == nullptr) return false;
+            continue;
+          case ']':  // in an array only a comma leads here: '[' takes an empty array itself
+            return fail_at(depth_ != 0 && !object ? R::trailing_comma : R::expected_value, p);
+          default:
+            return fail_at(R::expected_value, p);
+        }
       }
+      if (p == nullptr) return false;
       // v is complete: hand it to its container, closing every container that ends here.
       for (;;) {
         if (depth_ == 0) {
           doc_.root_ = Access::value(v);
-          skip_space();
-          if (p_ != end_) return fail_at(R::trailing_characters, p_);
+          p = skip_space(p, end);
+          if (p != end) return fail_at(R::trailing_characters, p);
           return true;
         }
-        Frame& f = frames_[depth_ - 1];
-        push(v);
-        skip_space();
-        if (p_ == end_) return fail_eof(f.object ? R::eof_object : R::eof_list);
-        const char c = *p_;
+        push(top, limit, v);
+        if (!to_token(p, end)) return fail_eof(object ? R::eof_object : R::eof_list);
+        const char c = *p;
         if (c == ',') {
-          ++p_;
-          skip_space();
-          if (p_ == end_) return fail_eof(R::eof_value);
-          if (f.object) {
-            if (*p_ == '}') return fail_at(R::trailing_comma, p_);
-            if (!read_key()) return false;
-          } else if (*p_ == ']') {
-            return fail_at(R::trailing_comma, p_);
-          }
+          ++p;
+          if (!object) break;
+          if (!to_token(p, end)) return fail_eof(R::eof_value);
+          if (*p != '"') return fail_at(*p == '}' ? R::trailing_comma : R::key_must_be_string, p);
+          p = read_key(p + 1, end, top, limit, true);
+          if (p == nullptr) return false;
           break;
         }
-        if (c == (f.object ? '}' : ']')) {
-          ++p_;
-          v = close(f);
-          --depth_;
+        if (c == (object ? '}' : ']')) {
+          ++p;
+          top_ = static_cast<std::size_t>(top - stack_);
+          v = close(frames_[depth_ - 1]);
+          top = stack_ + top_;
+          if (--depth_ != 0) object = frames_[depth_ - 1].object;
           continue;
         }
-        return fail_at(f.object ? R::expected_comma_or_brace : R::expected_comma_or_bracket, p_);
+        return fail_at(object ? R::expected_comma_or_brace : R::expected_comma_or_bracket, p);
       }
     }
   }
@@ -139,136 +216,77 @@ class JsonReader {
     bool object;
   };
 
-  bool fail(R reason, std::size_t position) {
+  // What a failed step gives back: false to run(), and no position to go on from to a step that
+  // returns one.
+  struct Failed {
+    operator bool() const { return false; }
+    operator const char*() const { return nullptr; }
+  };
+  Failed fail(R reason, std::size_t position) {
     rejection_ = {reason, position};
-    return false;
+    return {};
   }
   /// Rejects at the byte *q: the position is just past it.
-  bool fail_at(R reason, const char* q) { return fail(reason, static_cast<std::size_t>(q - begin_) + 1); }
-  bool fail_eof(R reason) { return fail(reason, static_cast<std::size_t>(end_ - begin_)); }
+  Failed fail_at(R reason, const char* q) { return fail(reason, static_cast<std::size_t>(q - begin_) + 1); }
+  Failed fail_eof(R reason) { return fail(reason, static_cast<std::size_t>(end_ - begin_)); }
 
-  void skip_space() {
-    while (p_ != end_ && kChars.space[byte_at(p_)]) ++p_;
-  }
-
-  // Reads a scalar into v, or opens a container (setting opened_) and reads up to its first
-  // value; an empty container is complete at once.
-  bool read_value(JsonSlot& v) {
-    if (p_ == end_) return fail_eof(R::eof_value);
-    switch (*p_) {
-      case '"':
-        ++p_;
-        return read_string(v);
-      case '-':
-      case '0':
-      case '1':
-      case '2':
-      case '3':
-      case '4':
-      case '5':
-      case '6':
-      case '7':
-      case '8':
-      case '9':
-        return read_number(v);
-      case 'n':
-        v = {{}, Access::meta(JsonKind::null)};
-        return read_literal("null");
-      case 't':
-        v = {{}, Access::meta(JsonKind::boolean)};
-        v.payload.u = 1;
-        return read_literal("true");
-      case 'f':
-        v = {{}, Access::meta(JsonKind::boolean)};
-        return read_literal("false");
-      case '[':
-        if (depth_ == kMaxOpenContainers) return fail_at(R::recursion_limit, p_);
-        ++p_;
-        skip_space();
-        if (p_ == end_) return fail_eof(R::eof_list);
-        if (*p_ == ']') {
-          ++p_;
-          v = {{}, Access::meta(JsonKind::array)};
-          return true;
-        }
-        frames_[depth_++] = {top_, false};
-        opened_ = true;
-        return true;
-      case '{':
-        if (depth_ == kMaxOpenContainers) return fail_at(R::recursion_limit, p_);
-        ++p_;
-        skip_space();
-        if (p_ == end_) return fail_eof(R::eof_object);
-        if (*p_ == '}') {
-          ++p_;
-          v = {{}, Access::meta(JsonKind::object)};
-          return true;
-        }
-        frames_[depth_++] = {top_, true};
-        opened_ = true;
-        return read_key();
-      default:
-        return fail_at(R::expected_value, p_);
-    }
-  }
-
-  bool read_literal(const char* word) {
+  const char* read_literal(const char* p, const char* word) {
     const std::size_t n = std::strlen(word);
     for (std::size_t i = 1; i < n; ++i) {
-      if (p_ + i == end_) return fail_eof(R::eof_value);
-      if (p_[i] != word[i]) return fail_at(R::expected_ident, p_ + i);
+      if (p + i == end_) return fail_eof(R::eof_value);
+      if (p[i] != word[i]) return fail_at(R::expected_ident, p + i);
     }
-    p_ += n;
-    return true;
+    return p + n;
   }
 
-  // At the key's opening quote (or what stands in its place); reads the key and its colon.
-  bool read_key() {
-    if (*p_ != '"') return fail_at(R::key_must_be_string, p_);
-    ++p_;
+  // Just past a key's opening quote; puts the key on the stack and reads its colon. After a comma
+  // the member before it is the object's, so no bound check comes before comparing their keys.
+  // Inlined, as read_string is, or the stack top would have to leave its register.
+  [[gnu::always_inline]] const char* read_key(const char* p, const char* end, JsonSlot*& top, JsonSlot*& limit,
+                                              bool after_member) {
     JsonSlot key;
-    if (!read_string(key)) return false;
+    p = read_string(p, end, key);
+    if (p == nullptr) return nullptr;
     // Of equal keys only the last member is kept, so one that follows its twin replaces it at once:
     // an object of one key said a million times then takes the room of one member.
-    const std::size_t start = frames_[depth_ - 1].start;
-    if (top_ - start >= 2 && detail::same_bytes(Access::slot_string(stack_[top_ - 2]), Access::slot_string(key))) top_ -= 2;
-    push(key);
-    skip_space();
-    if (p_ == end_) return fail_eof(R::eof_object);
-    if (*p_ != ':') return fail_at(R::expected_colon, p_);
-    ++p_;
-    skip_space();
-    return true;
+    if (after_member && detail::same_bytes(Access::slot_string(top[-2]), Access::slot_string(key))) top -= 2;
+    push(top, limit, key);
+    if (!to_token(p, end)) return fail_eof(R::eof_object);
+    if (*p != ':') return fail_at(R::expected_colon, p);
+    return p + 1;
   }
 
   // Just past the opening quote. Without escapes the string is a view of the text.
-  bool read_string(JsonSlot& v) {
-    const char* start = p_;
-    const char* q = detail::find_special(p_, end_);
-    if (q == end_) return fail_eof(R::eof_string);
-    if (*q == '"') {
-      v = Access::string_slot(start, static_cast<std::size_t>(q - start), true);
-      p_ = q + 1;
-      return true;
+  [[gnu::always_inline]] const char* read_string(const char* p, const char* end, JsonSlot& v) {
+    const char* q = detail::find_special_in_string(p, end);
+    if (q != end && *q == '"') [[likely]] {
+      v = Access::string_slot(p, static_cast<std::size_t>(q - p), true);
+      return q + 1;
     }
+    return read_escaped(p, q, v);
+  }
+
+  // The string from start has an escape, or a byte it cannot hold, or no end, at q. Out of line, as
+  // read_number is: the loop keeps its registers for the common cases.
+  [[gnu::noinline]] const char* read_escaped(const char* start, const char* q, JsonSlot& v) {
+    if (q == end_) return fail_eof(R::eof_string);
     scratch_.assign(start, q);
     p_ = q;
     for (;;) {
       const char c = *p_;
       if (c == '"') break;
       if (c != '\\') return fail_at(R::control_character, p_);
-      if (!read_escape()) return false;
+      if (!read_escape()) return nullptr;
       q = detail::find_special(p_, end_);
       if (q == end_) return fail_eof(R::eof_string);
       scratch_.append(p_, q);
       p_ = q;
     }
-    ++p_;
-    char* copy = static_cast<char*>(allocate(scratch_.size(), 1));
+    char* copy = static_cast<char*>(allocate(scratch_.size()));
     if (!scratch_.empty()) std::memcpy(copy, scratch_.data(), scratch_.size());
     const bool plain = detail::find_special(copy, copy + scratch_.size()) == copy + scratch_.size();
     v = Access::string_slot(copy, scratch_.size(), plain);
-    return true;
+    return p_ + 1;
   }
 
   // At a backslash inside a string.
@@ -336,15 +354,48 @@ class JsonReader {
 
   std::size_t position() const { return static_cast<std::size_t>(p_ - begin_); }
 
+  // At a digit. A whole number of up to 19 digits cannot overflow, so those need no check; any
+  // other number, or a text that is no number, is read again from its start by read_number.
+  const char* read_unsigned(const char* p, const char* end, JsonSlot& v) {
+    std::uint64_t s = digit_of(p);
+    const char* q = p + 1;
+    for (; q != end; ++q) {
+      const unsigned d = digit_of(q);
+      if (d > 9) break;
+      s = s * 10 + d;
+    }
+    const std::ptrdiff_t digits = q - p;
+    if ((q != end && kChars.fraction_or_exponent[byte_at(q)]) || digits > kSafeDigits || (digits > 1 && *p == '0')) {
+      return read_number(p, v);
+    }
+    v = {{}, Access::meta(JsonKind::unsigned_integer)};
+    v.payload.u = s;
+    return q;
+  }
+
+  // Adds the digits from p to s while there is room: fewer than 19 have been added, so none of
+  // them can overflow it.
+  const char* add_digits(const char* p, std::uint64_t& s, int& room) const {
+    const char* stop = end_ - p > room ? p + room : end_;
+    const char* q = p;
+    for (; q != stop; ++q) {
+      const unsigned d = digit_of(q);
+      if (d > 9) break;
+      s = s * 10 + d;
+    }
+    room -= static_cast<int>(q - p);
+    return q;
+  }
+
   // At '-' or a digit. The representation and the double procedure are fixed: their bits
   // reach the node, so they must not be swapped for a correctly rounded conversion.
-  bool read_number(JsonSlot& v) {
-    const char* p = p_;
+  [[gnu::noinline]] const char* read_number(const char* p, JsonSlot& v) {
     const bool negative = *p == '-';
     if (negative && ++p == end_) return fail_eof(R::eof_value);
     std::uint64_t s = 0;
     std::int64_t e = 0;
     bool whole = true;
+    int room = kSafeDigits;
     // Set at the first digit that would overflow S; no later digit, integer or fraction, may
     // then be added, or it would stand in the dropped digit's place.
     bool full = false;
@@ -352,7 +403,7 @@ class JsonReader {
       ++p;
       if (p != end_ && is_digit(p)) return fail_at(R::invalid_number, p);
     } else if (is_digit(p)) {
-      do {
+      for (p = add_digits(p, s, room); p != end_ && is_digit(p); ++p) {
         const unsigned d = byte_at(p) - '0';
         if (!full && (s < kMaxDiv10 || (s == kMaxDiv10 && d <= kMaxMod10))) {
           s = s * 10 + d;
@@ -360,8 +411,7 @@ class JsonReader {
           full = true;
           ++e;
         }
-        ++p;
-      } while (p != end_ && is_digit(p));
+      }
     } else {
       return fail_at(R::invalid_number, p);
     }
@@ -369,7 +419,10 @@ class JsonReader {
       whole = false;
       if (++p == end_) return fail_eof(R::eof_value);
       if (!is_digit(p)) return fail_at(R::invalid_number, p);
-      do {
+      const char* fraction = p;
+      p = add_digits(p, s, room);
+      e -= p - fraction;
+      for (; p != end_ && is_digit(p); ++p) {
         const unsigned d = byte_at(p) - '0';
         if (!full && (s < kMaxDiv10 || (s == kMaxDiv10 && d <= kMaxMod10))) {
           s = s * 10 + d;
@@ -377,8 +430,7 @@ class JsonReader {
         } else {
           full = true;
         }
-        ++p;
-      } while (p != end_ && is_digit(p));
+      }
     }
     if (p != end_ && (*p == 'e' || *p == 'E')) {
       whole = false;
@@ -396,16 +448,14 @@ class JsonReader {
         if (x > (kMax - d) / 10) {
           if (s != 0 && !negative_exponent) return fail(R::number_out_of_range, static_cast<std::size_t>(p - begin_));
           while (p != end_ && is_digit(p)) ++p;
-          p_ = p;
           set_double(v, negative ? -0.0 : 0.0);
-          return true;
+          return p;
         }
         x = x * 10 + d;
       } while (p != end_ && is_digit(p));
       e = negative_exponent ? e - x : e + x;
       e = std::clamp<std::int64_t>(e, std::numeric_limits<std::int32_t>::min(), kMax);
     }
-    p_ = p;
     if (whole && !full) {
       if (!negative) {
         v = {{}, Access::meta(JsonKind::unsigned_integer)};
@@ -418,25 +468,26 @@ class JsonReader {
       } else {
         set_double(v, -static_cast<double>(s));
       }
-      return true;
+      return p;
     }
+    const std::size_t position = static_cast<std::size_t>(p - begin_);
     double x = static_cast<double>(s);
     while (e > 308 || e < -308) {
       if (x == 0) break;
-      if (e > 0) return fail(R::number_out_of_range, position());
+      if (e > 0) return fail(R::number_out_of_range, position);
       x /= 1e308;
       e += 308;
     }
     if (x != 0) {  // the loop leaves a non-zero x only with e in the table's range
       if (e >= 0) {
         x *= kPowersOfTen[e];
-        if (std::isinf(x)) return fail(R::number_out_of_range, position());
+        if (std::isinf(x)) return fail(R::number_out_of_range, position);
       } else {
         x /= kPowersOfTen[-e];
       }
     }
     set_double(v, negative ? -x : x);
-    return true;
+    return p;
   }
 
   static void set_double(JsonSlot& v, double x) {
@@ -444,9 +495,14 @@ class JsonReader {
     v.payload.d = x;
   }
 
-  void push(const JsonSlot& slot) {
-    if (top_ == capacity_) new_stack(2 * capacity_);  // beyond the bound new_stack was first given
-    stack_[top_++] = slot;
+  void push(JsonSlot*& top, JsonSlot*& limit, const JsonSlot& slot) {
+    if (top == limit) [[unlikely]] {  // beyond the bound new_stack was first given
+      top_ = static_cast<std::size_t>(top - stack_);
+      new_stack(2 * capacity_);
+      top = stack_ + top_;
+      limit = stack_ + capacity_;
+    }
+    *top++ = slot;
   }
 
   // Continues the stack in a fresh block; containers settled in the old one stay there.
@@ -473,39 +529,44 @@ class JsonReader {
     JsonSlot* first = stack_ + f.start;
     const std::size_t slots = top_ - f.start;
     const std::size_t below = f.start - base_;  // live entries of the containers around it
-    auto* entries = reinterpret_cast<MemberSlot*>(first);
-    const MemberOrder order = f.object ? order_members(entries, slots / 2) : MemberOrder{nullptr, slots};
-    const std::size_t n = order.kept;
     // Settled in place when that moves at most a quarter as many entries as it saves copying.
     const bool in_place = 4 * below <= slots && top_ + below <= capacity_;
-    void* out = in_place ? static_cast<void*>(first)
-                         : allocate(n * (f.object ? sizeof(JsonMember) : sizeof(JsonValue)), alignof(JsonValue));
-    JsonSlot v{{}, Access::meta(f.object ? JsonKind::object : JsonKind::array, n)};
+    JsonSlot v;
     if (f.object) {
-      const MemberSlot* from = entries;
-      if (order.positions && in_place) {  // the order is taken out before the members are overwritten
+      auto* entries = reinterpret_cast<MemberSlot*>(first);
+      const MemberOrder order = order_members(entries, slots / 2);
+      const std::size_t n = order.kept;
+      auto* members = in_place ? reinterpret_cast<JsonMember*>(first)
+                               : static_cast<JsonMember*>(allocate(n * sizeof(JsonMember)));
+      if (order.positions == nullptr) {
+        place_members(members, entries, n);
+      } else if (!in_place) {
+        for (std::size_t i = 0; i < n; ++i) {
+          const MemberSlot& m = entries[order.positions[i]];
+          Access::place_member(members + i, m.key, m.value);
+        }
+      } else {  // the order is taken out before the members are overwritten
         for (std::size_t i = 0; i < n; ++i) reordered_[i] = entries[order.positions[i]];
-        from = reordered_;
+        place_members(members, reordered_, n);
       }
-      const bool by_position = order.positions && !in_place;
-      auto* members = static_cast<JsonMember*>(out);
-      for (std::size_t i = 0; i < n; ++i) {
-        const MemberSlot m = from[by_position ? order.positions[i] : i];
-        Access::place_member(members + i, m.key, m.value);
-      }
+      v = {{}, Access::meta(JsonKind::object, n)};
       v.payload.o = members;
     } else {
-      auto* items = static_cast<JsonValue*>(out);
-      for (std::size_t i = 0; i < n; ++i) {
-        const JsonSlot item = first[i];
-        Access::place(items + i, item);
-      }
+      auto* items = in_place ? reinterpret_cast<JsonValue*>(first)
+                             : static_cast<JsonValue*>(allocate(slots * sizeof(JsonValue)));
+      for (std::size_t i = 0; i < slots; ++i) Access::place(items + i, first[i]);
+      v = {{}, Access::meta(JsonKind::array, slots)};
       v.payload.a = items;
     }
     const std::size_t settled_end = top_;
     top_ = f.start;
     if (in_place) move_live_stack(stack_, settled_end);
     return v;
+  }
+
+  // Members may be placed onto the very slots they are read from.
+  static void place_members(JsonMember* out, const MemberSlot* from, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) Access::place_member(out + i, from[i].key, from[i].value);
   }
 
   // Which members an object keeps, in key order: the last of equal keys. Objects in an array mostly
@@ -531,37 +592,39 @@ class JsonReader {
     return {known->in_order ? nullptr : known->order, known->kept};
   }
 
-  void* allocate(std::size_t bytes, std::size_t align) {
-    std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(cursor_) % align) % align;
-    if (cursor_ == nullptr || left_ < bytes + pad) {
-      // Blocks grow geometrically; memory not yet touched costs nothing, so a generous
-      // block is cheaper than many small ones.
-      const bool first = cursor_ == nullptr;
-      std::size_t size = std::max(bytes + alignof(std::max_align_t), next_block_);
-      next_block_ = std::max<std::size_t>(next_block_ * 2, size);
-      doc_.blocks_.emplace_back(size);
-      cursor_ = doc_.blocks_.back().data();
-      left_ = doc_.blocks_.back().size();
-      // The first block, half the text's size, is nearly always filled by a text large enough for
-      // huge pages to matter.
-      if (first) platform::advise_huge_pages(cursor_, 0, left_);
-      pad = 0;
-    }
-    std::byte* result = cursor_ + pad;
-    cursor_ = result + bytes;
-    left_ -= bytes + pad;
+  // Arena memory aligned for a JsonValue: every size is rounded up to whole words, so the cursor
+  // stays aligned.
+  void* allocate(std::size_t bytes) {
+    bytes = (bytes + alignof(JsonValue) - 1) & ~(alignof(JsonValue) - 1);
+    if (left_ < bytes) [[unlikely]] new_block(bytes);
+    std::byte* result = cursor_;
+    cursor_ += bytes;
+    left_ -= bytes;
     return result;
   }
 
+  void new_block(std::size_t bytes) {
+    // Blocks grow geometrically; memory not yet touched costs nothing, so a generous
+    // block is cheaper than many small ones.
+    const bool first = cursor_ == nullptr;
+    std::size_t size = std::max(bytes, next_block_);
+    next_block_ = std::max<std::size_t>(next_block_ * 2, size);
+    doc_.blocks_.emplace_back(size);
+    cursor_ = doc_.blocks_.back().data();
+    left_ = doc_.blocks_.back().size();
+    // The first block, half the text's size, is nearly always filled by a text large enough for
+    // huge pages to matter.
+    if (first) platform::advise_huge_pages(cursor_, 0, left_);
+  }
+
   const char* begin_;
-  const char* p_;
+  const char* p_ = nullptr;  ///< where an escaped string is being read
   const char* end_;
   JsonDocument& doc_;
   JsonRejection rejection_{};
 
   Frame frames_[kMaxOpenContainers];
   int depth_ = 0;
-  bool opened_ = false;
   JsonSlot* stack_ = nullptr;
   std::size_t base_ = 0;  ///< the live stack begins here; below it lie containers settled in place
   std::size_t top_ = 0;

@@ -171,6 +171,9 @@ TEST(JsonReader, NumberRepresentationAndValue) {
       {"-0e99999999999999", JsonKind::floating, "-0.0"},
       {"1e-99999999999999", JsonKind::floating, "0.0"},
       {"1e-2147483647", JsonKind::floating, "0.0"},
+      {"9999999999999999999", JsonKind::unsigned_integer, "9999999999999999999"},  // the most digits read unchecked
+      {"99999999999999999999", JsonKind::floating, "1e+20"},
+      {"1234567890.1234567890123", JsonKind::floating, "1234567890.1234567"},
       {"123456789012345678901", JsonKind::floating, "1.2345678901234567e+20"},
       {"1234567890123456789012345678901234567890", JsonKind::floating, "1.2345678901234567e+39"},
       // Once a digit is dropped, no smaller later digit may take its place.
@@ -224,6 +227,20 @@ TEST(JsonReader, StringEscapesAndSurrogatePairs) {
     auto doc = read_json(text);
     ASSERT_TRUE(doc.has_value()) << text;
     EXPECT_EQ(doc->root().as_string(), expected) << text;
+  }
+}
+
+// Strings are scanned 16 bytes and then 32 at a time: their end, an escape, a byte they cannot hold
+// and the end of the text are each found wherever they fall, in keys and in values.
+TEST(JsonReader, StringsEndWhereverTheScanStands) {
+  for (std::size_t n = 0; n < 100; ++n) {
+    const std::string run(n, 'a');
+    const std::string column = " at line 1 column " + std::to_string(n + 2);
+    EXPECT_EQ(compact("{\"" + run + "\":\"" + run + "\"}"), "{\"" + run + "\":\"" + run + "\"}") << n;
+    EXPECT_EQ(compact("[\"" + run + "\\\"" + run + "\\n\"]"), "[\"" + run + "\\\"" + run + "\\n\"]") << n;
+    EXPECT_EQ(rejected("\"" + run + "\x1F\""), "control character (\\u0000-\\u001F) found while parsing a string" + column);
+    EXPECT_EQ(rejected("{\"" + run + "\\q\":1}"), "invalid escape at line 1 column " + std::to_string(n + 4));
+    EXPECT_EQ(rejected("[\"" + run), "EOF while parsing a string" + column);
   }
 }
 

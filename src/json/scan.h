@@ -50,4 +50,36 @@ inline const char* find_special(const char* p, const char* end) noexcept {
   return end;
 }
 
+#if defined(__SSE2__)
+// '"' and U+0000-U+001F are the bytes up to 0x20 once bit 1 is flipped, so one unsigned comparison
+// finds both (as a maximum: SSE2 takes it without a copy of the bytes); the backslash takes its own.
+inline unsigned special_mask(const char* p) noexcept {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i up_to_space = _mm_set1_epi8(0x20);
+  const __m128i low = _mm_cmpeq_epi8(_mm_max_epu8(_mm_xor_si128(v, _mm_set1_epi8(2)), up_to_space), up_to_space);
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')))));
+}
+#endif
+
+/// find_special for the reader, from just past a string's opening quote: keys mostly end within 16
+/// bytes, and longer values are taken 32 bytes a step.
+[[gnu::always_inline]] inline const char* find_special_in_string(const char* p, const char* end) noexcept {
+#if defined(__SSE2__)
+  if (end - p >= 16) {
+    if (const unsigned mask = special_mask(p); mask != 0) return p + std::countr_zero(mask);
+    p += 16;
+    if (end - p >= 32) {
+      const char* last = end - 32;
+      do {
+        if (const unsigned mask = special_mask(p) | special_mask(p + 16) << 16; mask != 0) {
+          return p + std::countr_zero(mask);
+        }
+        p += 32;
+      } while (p <= last);
+    }
+  }
+#endif
+  return find_special(p, end);
+}
+
 }  // namespace json::detail
