@@ -30,7 +30,9 @@ bool short_decimal(double x, char (&digits)[20], int& n, int& k) noexcept {
     const double y = x * kPowersOfTen[p];
     if (y >= kTwoTo40) return false;
     auto m = static_cast<std::uint64_t>(y + 0.5);
-    if (m == 0 || static_cast<double>(m) / kPowersOfTen[p] != x) continue;
+    // An m that reads back as x lies within y·2^-52 of y; the division only tests those.
+    if (m == 0 || std::fabs(y - static_cast<double>(m)) > y * 0x1p-50) continue;
+    if (static_cast<double>(m) / kPowersOfTen[p] != x) continue;
     int exponent = -p;
     while (m % 10 == 0) {
       m /= 10;
