@@ -42,6 +42,10 @@ struct JsonValueAccess {
   static double floating(const JsonValue& v) noexcept { return v.payload_.d; }
   static bool plain(const JsonValue& v) noexcept { return (v.meta_ & kPlainBit) != 0; }
   static const JsonValue& key(const JsonMember& m) noexcept { return m.key_; }
+  /// A string's length or a container's count of entries, whatever the kind.
+  static std::size_t size(const JsonValue& v) noexcept { return v.size(); }
+  static const JsonValue* items(const JsonValue& v) noexcept { return v.payload_.a; }
+  static const JsonMember* members(const JsonValue& v) noexcept { return v.payload_.o; }
 };
 
 using JsonSlot = JsonValueAccess::Slot;

@@ -15,40 +15,48 @@ namespace json {
 
 namespace {
 
-// Visits the tree in text order with an explicit stack, so depth is bounded only by memory.
+// Visits the tree in text order with an explicit stack, so depth is bounded only by memory. The
+// innermost open container is kept apart from the others, in locals: the sink's byte stores could be
+// stores to anything in memory, so a frame there would be loaded again after each of them.
 template <class Sink>
 void walk(const JsonValue& root, Sink& sink) {
+  using Access = JsonValueAccess;
   struct Frame {
-    const JsonValue* items;
-    const JsonMember* members;
+    const JsonValue* items;     ///< null in an object
+    const JsonMember* members;  ///< null in an array
     std::size_t next;
     std::size_t count;
   };
-  std::vector<Frame> stack;
+  std::vector<Frame> outer;  ///< the open containers around `f`
+  Frame f{};
+  std::size_t depth = 0;  ///< open containers, `f` included
   const JsonValue* v = &root;
   for (;;) {
-    if (v->is_array() && !v->items().empty()) {
-      sink.open('[');
-      stack.push_back({v->items().data(), nullptr, 0, v->items().size()});
-    } else if (v->is_object() && !v->members().empty()) {
-      sink.open('{');
-      stack.push_back({nullptr, v->members().data(), 0, v->members().size()});
+    const JsonKind kind = v->kind();
+    if ((kind == JsonKind::array || kind == JsonKind::object) && Access::size(*v) != 0) {
+      const bool array = kind == JsonKind::array;
+      sink.open(array ? '[' : '{');
+      if (depth != 0) outer.push_back(f);
+      f = {array ? Access::items(*v) : nullptr, array ? nullptr : Access::members(*v), 0, Access::size(*v)};
+      ++depth;
     } else {
       sink.scalar(*v);
     }
     for (;;) {
-      if (stack.empty()) return;
-      Frame& f = stack.back();
+      if (depth == 0) return;
       if (f.next == f.count) {
         const char close = f.members ? '}' : ']';
-        stack.pop_back();
-        sink.close(close, stack.size());
+        if (--depth != 0) {
+          f = outer.back();
+          outer.pop_back();
+        }
+        sink.close(close, depth);
         continue;
       }
-      sink.separator(f.next != 0, stack.size());
+      sink.separator(f.next != 0, depth);
       if (f.members) {
         const JsonMember& m = f.members[f.next++];
-        sink.key(JsonValueAccess::key(m));
+        sink.key(Access::key(m));
         v = &m.value();
       } else {
         v = &f.items[f.next++];
@@ -79,9 +87,12 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 constexpr char kLineStart[32] = {'\n', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                  ' ',  ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
-// The most bytes of a string, or of indentation, written in one step: its text fits in a step's room.
+// The most bytes of a string, or of indentation, written in one step: its text fits in a step's room,
+// with slack for the short writes that follow a step without a check of their own (at most a line start
+// and a number, or a closing bracket).
 constexpr std::size_t kPiece = 4096;
-constexpr std::size_t kStepRoom = 6 * kPiece + 2;
+constexpr std::size_t kSlack = 128;
+constexpr std::size_t kStepRoom = 6 * kPiece + 2 + kSlack;
 // Small enough to come from the heap rather than a mapping of its own; the pieces it gives (over
 // 64 KiB) are large enough for stdout to pass on without gathering them.
 constexpr std::size_t kChunkSize = 96 * 1024;
@@ -125,9 +136,8 @@ struct TextWriter {
     out = o;
   }
   void close(char c, std::size_t depth) {
-    char* o = out;
+    char* o = room(out);
     if (Pretty) o = newline(o, depth);
-    o = room(o);
     *o++ = c;
     out = o;
   }
@@ -143,15 +153,46 @@ struct TextWriter {
     if (Pretty) *o++ = ' ';
     out = o;
   }
-  void scalar(const JsonValue& v) { out = v.is_string() ? string(out, v) : other_scalar(out, v); }
+  // Not a container with entries. Every value but the root follows a separator or a key, whose room
+  // covers a number or a literal; at the root the buffer is still empty.
+  void scalar(const JsonValue& v) {
+    char* o = out;
+    switch (v.kind()) {
+      case JsonKind::null:
+        o = literal(o, "null");
+        break;
+      case JsonKind::boolean:
+        o = literal(o, v.as_bool() ? std::string_view("true") : std::string_view("false"));
+        break;
+      case JsonKind::unsigned_integer:
+        o = detail::write_unsigned(o, v.as_unsigned());
+        break;
+      case JsonKind::signed_integer:
+        o = detail::write_signed(o, v.as_signed());
+        break;
+      case JsonKind::floating:
+        o = detail::write_double(o, v.as_double());
+        break;
+      case JsonKind::string:
+        o = string(o, v);
+        break;
+      case JsonKind::array:
+        o = literal(o, "[]");
+        break;
+      case JsonKind::object:
+        o = literal(o, "{}");
+        break;
+    }
+    out = o;
+  }
 
   // Before each step of at most kStepRoom bytes.
   char* room(char* o) const {
     if (Chunked && o + kStepRoom > chunks->buffer + kChunkSize) o = chunks->flush(o);
     return o;
   }
+  // After a check of room; a deep line start checks again on its way.
   char* newline(char* o, std::size_t depth) const {
-    o = room(o);
     // A fixed-size copy of a ready line start beats a memset of a few bytes.
     if (2 * depth < sizeof kLineStart) {
       std::memcpy(o, kLineStart, sizeof kLineStart);
@@ -164,28 +205,6 @@ struct TextWriter {
       std::memset(o, ' ', k);
       o += k;
       n -= k;
-    }
-    return o;
-  }
-  char* other_scalar(char* o, const JsonValue& v) const {
-    o = room(o);
-    switch (v.kind()) {
-      case JsonKind::null:
-        return literal(o, "null");
-      case JsonKind::boolean:
-        return literal(o, v.as_bool() ? std::string_view("true") : std::string_view("false"));
-      case JsonKind::unsigned_integer:
-        return detail::write_unsigned(o, v.as_unsigned());
-      case JsonKind::signed_integer:
-        return detail::write_signed(o, v.as_signed());
-      case JsonKind::floating:
-        return detail::write_double(o, v.as_double());
-      case JsonKind::array:
-        return literal(o, "[]");
-      case JsonKind::object:
-        return literal(o, "{}");
-      case JsonKind::string:
-        break;
     }
     return o;
   }
