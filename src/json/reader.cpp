@@ -365,7 +365,7 @@ class JsonReader {
       s = s * 10 + d;
     }
     const std::ptrdiff_t digits = q - p;
-    if ((q != end && kChars.fraction_or_exponent[byte_at(q)]) || digits > kSafeDigits || (digits > 1 && *p == '0')) {
+    if ((digits > 1 && (*p == '0' || digits > kSafeDigits)) || (q != end && kChars.fraction_or_exponent[byte_at(q)])) {
       return read_number(p, v);
     }
     v = {{}, Access::meta(JsonKind::unsigned_integer)};
