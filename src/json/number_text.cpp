@@ -26,6 +26,7 @@ constexpr double kTwoTo40 = 1099511627776.0;
 // as x. While m stays below 2^40, x·10^p is within 2^-13 of its exact value, and so is any m that reads
 // back as x: rounding finds it, and no other of its length does.
 bool short_decimal(double x, char (&digits)[20], int& n, int& k) noexcept {
+  if (x < 0.5e-22) return false;  // below the last decimal place the loop reaches
   for (int p = 0; p <= 22; ++p) {
     const double y = x * kPowersOfTen[p];
     if (y >= kTwoTo40) return false;
