@@ -284,8 +284,7 @@ class JsonReader {
     }
     char* copy = static_cast<char*>(allocate(scratch_.size()));
     if (!scratch_.empty()) std::memcpy(copy, scratch_.data(), scratch_.size());
-    const bool plain = detail::find_special(copy, copy + scratch_.size()) == copy + scratch_.size();
-    v = Access::string_slot(copy, scratch_.size(), plain);
+    v = Access::string_slot(copy, scratch_.size(), detail::is_plain(scratch_));
     return p_ + 1;
   }
 

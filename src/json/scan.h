@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -60,6 +61,11 @@ inline unsigned special_mask(const char* p) noexcept {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')))));
 }
 #endif
+
+/// True when no byte of `text` needs an escape: what a string's plain bit says.
+inline bool is_plain(std::string_view text) noexcept {
+  return find_special(text.data(), text.data() + text.size()) == text.data() + text.size();
+}
 
 /// find_special for the reader, from just past a string's opening quote: keys mostly end within 16
 /// bytes, and longer values are taken 32 bytes a step.

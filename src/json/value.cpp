@@ -45,8 +45,7 @@ JsonValue JsonValue::floating(double value) noexcept {
 
 JsonValue JsonValue::string(std::string_view utf8) {
   Payload p;
-  const bool plain = detail::find_special(utf8.data(), utf8.data() + utf8.size()) == utf8.data() + utf8.size();
-  const std::uint64_t meta = JsonValueAccess::meta(JsonKind::string, utf8.size()) | (plain ? kPlainBit : 0);
+  const std::uint64_t meta = JsonValueAccess::meta(JsonKind::string, utf8.size()) | (detail::is_plain(utf8) ? kPlainBit : 0);
   if (utf8.empty()) {
     p.s = "";
     return {p, meta};
