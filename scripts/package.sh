@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the release packages from the committed state of this checkout (HEAD, exported afresh):
 # wdmr-cli-VERSION-win64.zip and wdmr-cli-VERSION-win64.msi, wdmr-cli-VERSION-linux-x86_64.tar.gz and
-# wdmr-cli_VERSION_amd64.deb, with one SHA256SUMS beside them. Two runs from the same commit give the same
+# wdmr-cli_VERSION-1_amd64.deb, with one SHA256SUMS beside them. Two runs from the same commit give the same
 # bytes, in whatever folder and at whatever time they run.
 # Usage: scripts/package.sh [OUTPUT_DIR]   (default: out under the project root; packages in OUTPUT_DIR/packages)
 set -eu
@@ -30,21 +30,32 @@ rm -rf "$src" "$out/build-linux" "$out/build-win64" "$out/deb-tree" "$out/msi-fi
 mkdir -p "$src" "$packages"
 git -C "$root" archive HEAD | tar -x -C "$src"
 
-# The project's own configuration (-O2 with debug information, which the packages strip). The folders of
-# this run are written as "." wherever the compiler would record them: in __FILE__ and in debug data.
-build() { # build dir, extra cmake arguments...
-  dir=$1
-  shift
-  cmake -S "$src" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWDMR_TESTS=OFF -DWDMR_BENCH=OFF \
-    "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$src=. -ffile-prefix-map=$dir=." "$@" >/dev/null
+# Release, warnings as errors. The folders of this run are written as "." wherever the compiler would record
+# them: in __FILE__ and in debug data. (CMake hands the flags to a shell: the quotes keep a path with a blank
+# one word.)
+build() { # build dir, compile flags beyond those, extra cmake arguments...
+  dir=$1 flags=$2
+  shift 2
+  cmake -S "$src" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWDMR_WERROR=ON -DWDMR_TESTS=OFF -DWDMR_BENCH=OFF \
+    "-DCMAKE_CXX_FLAGS=\"-ffile-prefix-map=$src=.\" \"-ffile-prefix-map=$dir=.\" $flags" "$@" >/dev/null
   ninja -C "$dir" >/dev/null
-  # CPack records the owner of each file: under fakeroot that is root, whoever builds.
-  (cd "$dir" && fakeroot cpack -B "$packages" >/dev/null)
 }
-build "$out/build-linux"
+pack() { # build dir, CPack generator
+  # CPack records the owner of each file: under fakeroot that is root, whoever builds.
+  (cd "$1" && fakeroot cpack -G "$2" -B "$packages" >/dev/null)
+}
+# Hardened as Debian builds its packages: fortified C library calls, full RELRO, symbols bound at start.
+# WDMR_MAINTAINER ("Name <address>") names who makes the .deb.
+build "$out/build-linux" -D_FORTIFY_SOURCE=2 "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro -Wl,-z,now" \
+  ${WDMR_MAINTAINER:+"-DWDMR_MAINTAINER=$WDMR_MAINTAINER"}
+pack "$out/build-linux" TGZ
+# The .deb installs under /usr, where Debian's zsh looks in vendor-completions.
+cmake -DWDMR_ZSH_COMPLETION_DIR=share/zsh/vendor-completions "$out/build-linux" >/dev/null
+pack "$out/build-linux" DEB
 # The linker would stamp the .exe with the time of the link (strip then stamps SOURCE_DATE_EPOCH).
-build "$out/build-win64" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" \
+build "$out/build-win64" "" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp
+pack "$out/build-win64" ZIP
 rm -rf "$packages/_CPack_Packages"
 
 # CPack adds the on-disk size of folders into Installed-Size, and that differs between file systems. The .deb

@@ -58,6 +58,7 @@ TEST_F(FileVersion, TextsNameTheProgram) {
   EXPECT_EQ(text(L"OriginalFilename"), L"wdmr-cli.exe");
   EXPECT_EQ(text(L"FileVersion"), widened(WDMR_VERSION));
   EXPECT_EQ(text(L"ProductVersion"), widened(WDMR_VERSION));
+  EXPECT_EQ(text(L"LegalCopyright").rfind(L"Copyright (c) ", 0), 0u) << "as LICENSE states it";
 }
 
 TEST(Manifest, DeclaresSupportedSystemsAndLongPaths) {

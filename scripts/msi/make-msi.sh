@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds the Windows installer from a folder holding wdmr-cli.exe, README.md and LICENSE.
+# Builds the Windows installer from a folder holding wdmr-cli.exe, README.md, LICENSE.txt and
+# THIRD-PARTY-NOTICES.txt (the unpacked .zip).
 # Usage: scripts/msi/make-msi.sh FOLDER VERSION REVISION OUTPUT.msi
 #   REVISION names the exact contents (the commit id): the package code follows from it, the product code
 #   from VERSION, so the same input gives the same bytes. SOURCE_DATE_EPOCH gives the package's dates.

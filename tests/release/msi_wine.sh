@@ -38,7 +38,7 @@ before=$(path_entries)
 wine msiexec /i "$msi" /qn || fail "installing $msi failed"
 help=$(wine cmd /c wdmr-cli --help) || fail "wdmr-cli --help in a new cmd failed"
 [[ $help == "Wendmoor node RPC client"* ]] || fail "a new cmd did not run wdmr-cli from the PATH: '$help'"
-for file in wdmr-cli.exe README.md LICENSE; do
+for file in wdmr-cli.exe README.md LICENSE.txt THIRD-PARTY-NOTICES.txt; do
   [ -f "$folder/wdmr-cli/$file" ] || fail "$file is not in $folder/wdmr-cli"
 done
 
