@@ -1,7 +1,7 @@
 # Install rules and the packages: a .zip for 64-bit Windows, a .tar.gz and a .deb for Linux.
 # Components: cli is the program with its documents; license is LICENSE, which the .deb replaces by its
 # copyright file; deb holds that file and the Debian changelog; devnode is the stand-in node, for
-# development only. A plain install takes cli and license, as the archives do.
+# development only. A plain install (cmake --install) takes cli and license, as the archives do.
 include(GNUInstallDirs)
 set(WDMR_NOTICES ${PROJECT_SOURCE_DIR}/doc/third-party-notices.txt)
 
@@ -63,6 +63,8 @@ else()
   add_custom_target(wdmr_debian_changelog ALL DEPENDS ${changelog})
   install(FILES ${PROJECT_BINARY_DIR}/debian/copyright ${changelog} DESTINATION ${docdir}
     COMPONENT deb EXCLUDE_FROM_ALL)
+  install(FILES ${PROJECT_SOURCE_DIR}/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+    RENAME wdmr-cli COMPONENT deb EXCLUDE_FROM_ALL)
 endif()
 
 install(TARGETS wdmr-cli RUNTIME DESTINATION ${WDMR_INSTALL_BINDIR} COMPONENT cli)
@@ -80,18 +82,14 @@ set(CPACK_PACKAGE_VENDOR ${WDMR_VENDOR})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${WDMR_SUMMARY})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
-set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-# Archives unpack into one folder named after the package; a .deb holds the install tree itself.
-set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+# The archives hold what a plain install puts in place; the .deb its own set of components, and the install
+# tree itself rather than one folder named after the package.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_per_generator.cmake)
 file(WRITE ${CPACK_PROJECT_CONFIG_FILE} [=[
 if(CPACK_GENERATOR STREQUAL "DEB")
-  set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
   set(CPACK_COMPONENTS_ALL cli deb)
-else()
-  set(CPACK_COMPONENTS_ALL cli license)
 endif()
 ]=])
 set(CPACK_STRIP_FILES ON)

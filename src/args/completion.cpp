@@ -67,21 +67,34 @@ std::string bash_value_case(const ArgDef& arg) {
   return out + "            return 0 ;;\n";
 }
 
+// One case of the loop over the words before the cursor: a name of the option drops all its names from
+// the offers, as it may be given once.
+std::string bash_used_case(const ArgDef& arg) {
+  const std::vector<std::string> names = typed_names(arg);
+  return "            " + joined(names, "|") + ") options=${options/ " + joined(names, " ") + " / } ;;\n";
+}
+
 std::string bash_script(const Command& command) {
   std::vector<std::string> options;
   std::string value_cases;
+  std::string used_cases;
   for (const ArgDef& arg : command.args) {
     if (!is_option(arg)) continue;
     for (std::string& name : typed_names(arg)) options.push_back(std::move(name));
     if (takes_value(arg)) value_cases += bash_value_case(arg);
+    used_cases += bash_used_case(arg);
   }
   const std::string function = function_name(command.name);
   std::string out = header("bash", command);
   out += function + "() {\n";
-  out += "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} split= i\n";
+  out += "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} split= word\n";
+  out += "    local options=" + sh_quoted(" " + joined(options, " ") + " ") + "\n";
   out += "    COMPREPLY=()\n";
-  out += "    for ((i = 1; i < COMP_CWORD; i++)); do\n";
-  out += "        [[ ${COMP_WORDS[i]} == -- ]] && return 0\n";
+  out += "    for word in \"${COMP_WORDS[@]:1:COMP_CWORD-1}\"; do\n";
+  out += "        case $word in\n";
+  out += "            --) return 0 ;;\n";
+  out += used_cases;
+  out += "        esac\n";
   out += "    done\n";
   out += "    # bash splits --option=value into three words at the '='.\n";
   out += "    if [[ $cur == = ]]; then\n";
@@ -90,8 +103,9 @@ std::string bash_script(const Command& command) {
   out += "        prev=${COMP_WORDS[COMP_CWORD-2]} split=1\n";
   out += "    fi\n";
   out += "    case $prev in\n" + value_cases + "    esac\n";
-  out += "    [[ -z $split && ( -z $cur || $cur == -* ) ]] || return 0\n";
-  out += "    mapfile -t COMPREPLY < <(compgen -W " + sh_quoted(joined(options, " ")) + " -- \"$cur\")\n";
+  out += "    # Elsewhere a word is the method or a parameter, unless it starts as an option.\n";
+  out += "    [[ -z $split && $cur == -* ]] || return 0\n";
+  out += "    mapfile -t COMPREPLY < <(compgen -W \"$options\" -- \"$cur\")\n";
   out += "}\n";
   out += "complete -F " + function + " " + command.name + "\n";
   return out;
@@ -141,18 +155,31 @@ std::string zsh_script(const Command& command) {
 
 std::string fish_script(const Command& command) {
   const std::string prefix = "complete -c " + command.name;
+  const std::string unused = function_name(command.name) + "_unused";
   std::string out = header("fish", command);
+  // fish applies an entry's condition to its values too: an option just before the cursor waits for its
+  // value there, and is not given twice yet.
+  out += "function " + unused + " --argument-names names takes_value\n";
+  out += "    set -l words (commandline -opc)\n";
+  out += "    contains -- -- $words; and return 1\n";
+  out += "    test -n \"$takes_value\"; and string match -qr -- \"^($names)\\$\" $words[-1]; and set -e words[-1]\n";
+  out += "    not string match -qr -- \"^($names)(=.*)?\\$\" $words\n";
+  out += "end\n";
   out += prefix + " -f\n";
-  const std::string before_separator = " -n " + fish_quoted("not contains -- -- (commandline -opc)");
   for (const ArgDef& arg : command.args) {
     if (!is_option(arg)) continue;
-    out += prefix + before_separator;
+    const std::string condition =
+        unused + " " + fish_quoted(joined(typed_names(arg), "|")) + (takes_value(arg) ? " value" : "");
+    out += prefix + " -n " + fish_quoted(condition);
     if (arg.short_name) out += " -s " + std::string(1, arg.short_name);
     out += " -l " + arg.long_name;
     if (takes_value(arg)) {
       out += " -x";
       if (!arg.possible_values.empty()) out += " -a " + fish_quoted(joined(arg.possible_values, " "));
-      if (arg.value_hint == ValueHint::directory) out += " -a '(__fish_complete_directories)'";
+      // fish puts "--option=" back in front of each offer itself.
+      if (arg.value_hint == ValueHint::directory) {
+        out += " -a " + fish_quoted("(__fish_complete_directories (string replace -r -- '^--[^=]*=' '' (commandline -ct)))");
+      }
     }
     // fish shows a description beside each option; a value name says at least what follows.
     const std::string& description = arg.help.empty() ? arg.value_name : arg.help;

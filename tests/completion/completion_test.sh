@@ -27,11 +27,21 @@ cases=(
   'wdmr-cli --network=re'           'regtest'
   'wdmr-cli --datadir a'            'alpha'
   'wdmr-cli --datadir=a'            'alpha'
+  'wdmr-cli --datadir='             'alpha beta'
   'wdmr-cli getblock --datadir '    'alpha beta'
   'wdmr-cli --rpc-port '            ''
   'wdmr-cli -- --'                  ''
   'wdmr-cli -- --network '          ''
   'wdmr-cli --snippet -- getblock --d' ''
+  # The method and the parameters are the user's words: no option is pushed into them.
+  'wdmr-cli '                       ''
+  'wdmr-cli getblock '              ''
+  # An option given once is not offered again (it may be given once); either name of --help counts.
+  'wdmr-cli --network testnet --'   '--datadir --help --rpc-port --snippet'
+  'wdmr-cli --network=testnet -'    '--datadir --help --rpc-port --snippet -h'
+  'wdmr-cli --datadir alpha --d'    ''
+  'wdmr-cli --snippet getblock --s' ''
+  'wdmr-cli -h --'                  '--datadir --network --rpc-port --snippet'
 )
 
 # The offers for one line, one a line, as each shell gives them.
