@@ -395,8 +395,8 @@ class JsonReader {
     std::int64_t e = 0;
     bool whole = true;
     int room = kSafeDigits;
-    // Set at the first digit that would overflow S; no later digit, integer or fraction, may
-    // then be added, or it would stand in the dropped digit's place.
+    // Set at the first integer digit that would overflow S: no later integer digit may then be added,
+    // or it would stand in the dropped digit's place, and the number is no longer a whole one.
     bool full = false;
     if (*p == '0') {
       ++p;
@@ -421,15 +421,15 @@ class JsonReader {
       const char* fraction = p;
       p = add_digits(p, s, room);
       e -= p - fraction;
+      // Fraction digits are added while they fit, even after a dropped integer digit; the first that
+      // would overflow S is ignored with every one after it.
       for (; p != end_ && is_digit(p); ++p) {
         const unsigned d = byte_at(p) - '0';
-        if (!full && (s < kMaxDiv10 || (s == kMaxDiv10 && d <= kMaxMod10))) {
-          s = s * 10 + d;
-          --e;
-        } else {
-          full = true;
-        }
+        if (s > kMaxDiv10 || (s == kMaxDiv10 && d > kMaxMod10)) break;
+        s = s * 10 + d;
+        --e;
       }
+      while (p != end_ && is_digit(p)) ++p;
     }
     if (p != end_ && (*p == 'e' || *p == 'E')) {
       whole = false;
