@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <string>
 
 #include "json/bytes.h"
@@ -645,14 +646,12 @@ class JsonReader {
       return true;
     }
     void learn(const MemberSlot* m, std::size_t n) {
-      std::uint8_t index[kKnownSize];
-      for (std::size_t i = 0; i < n; ++i) {
-        keys[i] = key_of(m[i]);
-        index[i] = static_cast<std::uint8_t>(i);
-      }
-      kept = sort_unique_members(index, n, [m](std::uint8_t i) { return key_of(m[i]); });
-      std::copy(index, index + kept, order);
-      in_order = kept == n && std::is_sorted(index, index + n);
+      for (std::size_t i = 0; i < n; ++i) keys[i] = key_of(m[i]);
+      // All of the order is reset, not its first n: a loop bounded by n that writes a byte array
+      // of kKnownSize entries is vectorised with a tail past them, which GCC then warns of.
+      std::iota(order, order + kKnownSize, std::uint8_t{0});
+      kept = sort_unique_members(order, n, [m](std::uint8_t i) { return key_of(m[i]); });
+      in_order = kept == n && std::is_sorted(order, order + n);
     }
   };
   KnownOrder known_[kKnownSize + 1][2];     ///< by member count, the last two lists of keys
