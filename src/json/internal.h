@@ -18,7 +18,6 @@ struct JsonValueAccess {
     JsonValue::Payload payload;
     std::uint64_t meta;
   };
-  static constexpr std::uint64_t kOwnedBit = JsonValue::kOwnedBit;
   static constexpr std::uint64_t kPlainBit = JsonValue::kPlainBit;
   static constexpr int kSizeShift = JsonValue::kSizeShift;
 
@@ -39,7 +38,6 @@ struct JsonValueAccess {
     new (where) JsonMember(JsonValue(key.payload, key.meta), JsonValue(value.payload, value.meta), 0);
   }
   static JsonValue value(const Slot& slot) noexcept { return JsonValue(slot.payload, slot.meta); }
-  static double floating(const JsonValue& v) noexcept { return v.payload_.d; }
   static bool plain(const JsonValue& v) noexcept { return (v.meta_ & kPlainBit) != 0; }
   static const JsonValue& key(const JsonMember& m) noexcept { return m.key_; }
   /// A string's length or a container's count of entries, whatever the kind.
