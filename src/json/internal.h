@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "json/rejection.h"
 #include "json/value.h"
 
 namespace json {
@@ -47,6 +48,13 @@ struct JsonValueAccess {
 };
 
 using JsonSlot = JsonValueAccess::Slot;
+
+/// Why the reader stopped, and where: just past the byte at which it stopped, or the end of the text
+/// when the text ended first. JsonRejection::position is this pointer's offset in the text.
+struct ReadFault {
+  JsonRejectReason reason{};
+  const char* past = nullptr;
+};
 
 /// Orders an object's members by key, stably, and keeps the last of each run of equal keys; returns how
 /// many are kept, at the front.
