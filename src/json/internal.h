@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "json/rejection.h"
 #include "json/value.h"
 
 namespace json {
@@ -18,7 +19,6 @@ struct JsonValueAccess {
     JsonValue::Payload payload;
     std::uint64_t meta;
   };
-  static constexpr std::uint64_t kOwnedBit = JsonValue::kOwnedBit;
   static constexpr std::uint64_t kPlainBit = JsonValue::kPlainBit;
   static constexpr int kSizeShift = JsonValue::kSizeShift;
 
@@ -39,7 +39,6 @@ struct JsonValueAccess {
     new (where) JsonMember(JsonValue(key.payload, key.meta), JsonValue(value.payload, value.meta), 0);
   }
   static JsonValue value(const Slot& slot) noexcept { return JsonValue(slot.payload, slot.meta); }
-  static double floating(const JsonValue& v) noexcept { return v.payload_.d; }
   static bool plain(const JsonValue& v) noexcept { return (v.meta_ & kPlainBit) != 0; }
   static const JsonValue& key(const JsonMember& m) noexcept { return m.key_; }
   /// A string's length or a container's count of entries, whatever the kind.
@@ -49,6 +48,13 @@ struct JsonValueAccess {
 };
 
 using JsonSlot = JsonValueAccess::Slot;
+
+/// Why the reader stopped, and where: just past the byte at which it stopped, or the end of the text
+/// when the text ended first. JsonRejection::position is this pointer's offset in the text.
+struct ReadFault {
+  JsonRejectReason reason{};
+  const char* past = nullptr;
+};
 
 /// Orders an object's members by key, stably, and keeps the last of each run of equal keys; returns how
 /// many are kept, at the front.

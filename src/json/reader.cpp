@@ -1,15 +1,15 @@
 #include "json/reader.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <string>
 
 #include "json/bytes.h"
 #include "json/internal.h"
-#include "json/powers.h"
+#include "json/number_rule.h"
 #include "json/scan.h"
 
 namespace json {
@@ -18,35 +18,10 @@ namespace {
 
 using Access = JsonValueAccess;
 using R = JsonRejectReason;
+using detail::byte_at;
+using detail::is_space;
 
 constexpr int kMaxOpenContainers = 127;  // the 128th bracket would use up the nesting budget
-constexpr std::uint64_t kMaxDiv10 = std::numeric_limits<std::uint64_t>::max() / 10;
-constexpr unsigned kMaxMod10 = std::numeric_limits<std::uint64_t>::max() % 10;
-constexpr int kSafeDigits = 19;  // any 19 digits fit in 64 bits
-
-struct CharTables {
-  bool space[256] = {};
-  bool digit[256] = {};
-  bool fraction_or_exponent[256] = {};
-  signed char hex[256] = {};
-  constexpr CharTables() {
-    for (unsigned char c : {' ', '\t', '\n', '\r'}) space[c] = true;
-    for (int c = 0; c < 256; ++c) hex[c] = -1;
-    for (int c = '0'; c <= '9'; ++c) {
-      digit[c] = true;
-      hex[c] = static_cast<signed char>(c - '0');
-    }
-    for (unsigned char c : {'.', 'e', 'E'}) fraction_or_exponent[c] = true;
-    for (int c = 'a'; c <= 'f'; ++c) hex[c] = static_cast<signed char>(c - 'a' + 10);
-    for (int c = 'A'; c <= 'F'; ++c) hex[c] = static_cast<signed char>(c - 'A' + 10);
-  }
-};
-constexpr CharTables kChars;
-
-inline unsigned char byte_at(const char* p) { return static_cast<unsigned char>(*p); }
-inline bool is_digit(const char* p) { return kChars.digit[byte_at(p)]; }
-inline unsigned digit_of(const char* p) { return byte_at(p) - unsigned{'0'}; }  ///< above 9 for any other byte
-inline bool is_space(const char* p) { return kChars.space[byte_at(p)]; }
 
 inline const char* skip_space(const char* p, const char* end) {
   while (p != end && is_space(p)) ++p;
@@ -121,12 +96,12 @@ class JsonReader {
       // Strings and numbers before the switch: they are most values, and its jump comes dearer.
       if (*p == '"') {
         p = read_string(p + 1, end, v);
-      } else if (is_digit(p)) {
-        p = read_unsigned(p, end, v);
+      } else if (detail::is_digit(p)) {
+        p = detail::read_unsigned(p, end, v, fault_);
       } else {
         switch (*p) {
           case '-':
-            p = read_number(p, v);
+            p = detail::read_number(p, end, v, fault_);
             break;
           case 'n':
             v = {{}, Access::meta(JsonKind::null)};
@@ -208,7 +183,7 @@ class JsonReader {
     }
   }
 
-  JsonRejection rejection() const { return rejection_; }
+  JsonRejection rejection() const { return {fault_.reason, static_cast<std::size_t>(fault_.past - begin_)}; }
 
  private:
   struct Frame {
@@ -222,13 +197,13 @@ class JsonReader {
     operator bool() const { return false; }
     operator const char*() const { return nullptr; }
   };
-  Failed fail(R reason, std::size_t position) {
-    rejection_ = {reason, position};
+  Failed fail(R reason, const char* past) {
+    fault_ = {reason, past};
     return {};
   }
   /// Rejects at the byte *q: the position is just past it.
-  Failed fail_at(R reason, const char* q) { return fail(reason, static_cast<std::size_t>(q - begin_) + 1); }
-  Failed fail_eof(R reason) { return fail(reason, static_cast<std::size_t>(end_ - begin_)); }
+  Failed fail_at(R reason, const char* q) { return fail(reason, q + 1); }
+  Failed fail_eof(R reason) { return fail(reason, end_); }
 
   const char* read_literal(const char* p, const char* word) {
     const std::size_t n = std::strlen(word);
@@ -271,227 +246,80 @@ class JsonReader {
   [[gnu::noinline]] const char* read_escaped(const char* start, const char* q, JsonSlot& v) {
     if (q == end_) return fail_eof(R::eof_string);
     scratch_.assign(start, q);
-    p_ = q;
     for (;;) {
-      const char c = *p_;
-      if (c == '"') break;
-      if (c != '\\') return fail_at(R::control_character, p_);
-      if (!read_escape()) return nullptr;
-      q = detail::find_special(p_, end_);
+      if (*q == '"') break;
+      if (*q != '\\') return fail_at(R::control_character, q);
+      const char* p = read_escape(q + 1);
+      if (p == nullptr) return nullptr;
+      q = detail::find_special(p, end_);
       if (q == end_) return fail_eof(R::eof_string);
-      scratch_.append(p_, q);
-      p_ = q;
+      scratch_.append(p, q);
     }
     char* copy = static_cast<char*>(allocate(scratch_.size()));
     if (!scratch_.empty()) std::memcpy(copy, scratch_.data(), scratch_.size());
     v = Access::string_slot(copy, scratch_.size(), detail::is_plain(scratch_));
-    return p_ + 1;
+    return q + 1;
   }
 
-  // At a backslash inside a string.
-  bool read_escape() {
-    ++p_;
-    if (p_ == end_) return fail_eof(R::eof_string);
-    const char e = *p_++;
+  // Just past a backslash inside a string: the escape's character into scratch_.
+  const char* read_escape(const char* p) {
+    if (p == end_) return fail_eof(R::eof_string);
+    const char e = *p++;
     switch (e) {
       case '"':
       case '\\':
       case '/':
         scratch_.push_back(e);
-        return true;
+        return p;
       case 'b':
         scratch_.push_back('\b');
-        return true;
+        return p;
       case 'f':
         scratch_.push_back('\f');
-        return true;
+        return p;
       case 'n':
         scratch_.push_back('\n');
-        return true;
+        return p;
       case 'r':
         scratch_.push_back('\r');
-        return true;
+        return p;
       case 't':
         scratch_.push_back('\t');
-        return true;
+        return p;
       case 'u':
         break;
       default:
-        return fail(R::invalid_escape, position());
+        return fail(R::invalid_escape, p);
     }
     std::uint32_t unit = 0;
-    if (!read_hex4(unit)) return false;
-    if (unit >= 0xDC00 && unit <= 0xDFFF) return fail(R::lone_leading_surrogate, position());
+    p = read_hex4(p, unit);
+    if (p == nullptr) return nullptr;
+    if (unit >= 0xDC00 && unit <= 0xDFFF) return fail(R::lone_leading_surrogate, p);
     if (unit >= 0xD800 && unit <= 0xDBFF) {
       for (char expected : {'\\', 'u'}) {
-        if (p_ == end_) return fail_eof(R::eof_string);
-        if (*p_ != expected) return fail_at(R::unexpected_end_of_hex_escape, p_);
-        ++p_;
+        if (p == end_) return fail_eof(R::eof_string);
+        if (*p != expected) return fail_at(R::unexpected_end_of_hex_escape, p);
+        ++p;
       }
       std::uint32_t low = 0;
-      if (!read_hex4(low)) return false;
-      if (low < 0xDC00 || low > 0xDFFF) return fail(R::lone_leading_surrogate, position());
+      p = read_hex4(p, low);
+      if (p == nullptr) return nullptr;
+      if (low < 0xDC00 || low > 0xDFFF) return fail(R::lone_leading_surrogate, p);
       unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
     }
     append_utf8(scratch_, unit);
-    return true;
-  }
-
-  bool read_hex4(std::uint32_t& unit) {
-    if (end_ - p_ < 4) return fail_eof(R::eof_string);
-    for (int i = 0; i < 4; ++i) {
-      const int h = kChars.hex[byte_at(p_ + i)];
-      if (h < 0) {
-        p_ += 4;
-        return fail(R::invalid_escape, position());
-      }
-      unit = unit * 16 + static_cast<std::uint32_t>(h);
-    }
-    p_ += 4;
-    return true;
-  }
-
-  std::size_t position() const { return static_cast<std::size_t>(p_ - begin_); }
-
-  // At a digit. A whole number of up to 19 digits cannot overflow, so those need no check; any
-  // other number, or a text that is no number, is read again from its start by read_number.
-  const char* read_unsigned(const char* p, const char* end, JsonSlot& v) {
-    std::uint64_t s = digit_of(p);
-    const char* q = p + 1;
-    for (; q != end; ++q) {
-      const unsigned d = digit_of(q);
-      if (d > 9) break;
-      s = s * 10 + d;
-    }
-    const std::ptrdiff_t digits = q - p;
-    if ((digits > 1 && (*p == '0' || digits > kSafeDigits)) || (q != end && kChars.fraction_or_exponent[byte_at(q)])) {
-      return read_number(p, v);
-    }
-    v = {{}, Access::meta(JsonKind::unsigned_integer)};
-    v.payload.u = s;
-    return q;
-  }
-
-  // Adds the digits from p to s while there is room: fewer than 19 have been added, so none of
-  // them can overflow it.
-  const char* add_digits(const char* p, std::uint64_t& s, int& room) const {
-    const char* stop = end_ - p > room ? p + room : end_;
-    const char* q = p;
-    for (; q != stop; ++q) {
-      const unsigned d = digit_of(q);
-      if (d > 9) break;
-      s = s * 10 + d;
-    }
-    room -= static_cast<int>(q - p);
-    return q;
-  }
-
-  // At '-' or a digit. The representation and the double procedure are fixed: their bits
-  // reach the node, so they must not be swapped for a correctly rounded conversion.
-  [[gnu::noinline]] const char* read_number(const char* p, JsonSlot& v) {
-    const bool negative = *p == '-';
-    if (negative && ++p == end_) return fail_eof(R::eof_value);
-    std::uint64_t s = 0;
-    std::int64_t e = 0;
-    bool whole = true;
-    int room = kSafeDigits;
-    // Set at the first digit that would overflow S; no later digit, integer or fraction, may
-    // then be added, or it would stand in the dropped digit's place.
-    bool full = false;
-    if (*p == '0') {
-      ++p;
-      if (p != end_ && is_digit(p)) return fail_at(R::invalid_number, p);
-    } else if (is_digit(p)) {
-      for (p = add_digits(p, s, room); p != end_ && is_digit(p); ++p) {
-        const unsigned d = byte_at(p) - '0';
-        if (!full && (s < kMaxDiv10 || (s == kMaxDiv10 && d <= kMaxMod10))) {
-          s = s * 10 + d;
-        } else {
-          full = true;
-          ++e;
-        }
-      }
-    } else {
-      return fail_at(R::invalid_number, p);
-    }
-    if (p != end_ && *p == '.') {
-      whole = false;
-      if (++p == end_) return fail_eof(R::eof_value);
-      if (!is_digit(p)) return fail_at(R::invalid_number, p);
-      const char* fraction = p;
-      p = add_digits(p, s, room);
-      e -= p - fraction;
-      for (; p != end_ && is_digit(p); ++p) {
-        const unsigned d = byte_at(p) - '0';
-        if (!full && (s < kMaxDiv10 || (s == kMaxDiv10 && d <= kMaxMod10))) {
-          s = s * 10 + d;
-          --e;
-        } else {
-          full = true;
-        }
-      }
-    }
-    if (p != end_ && (*p == 'e' || *p == 'E')) {
-      whole = false;
-      if (++p == end_) return fail_eof(R::eof_value);
-      const bool negative_exponent = *p == '-';
-      if (*p == '+' || *p == '-') {
-        if (++p == end_) return fail_eof(R::eof_value);
-      }
-      if (!is_digit(p)) return fail_at(R::invalid_number, p);
-      constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-      std::int32_t x = 0;
-      do {
-        const std::int32_t d = byte_at(p) - '0';
-        ++p;
-        if (x > (kMax - d) / 10) {
-          if (s != 0 && !negative_exponent) return fail(R::number_out_of_range, static_cast<std::size_t>(p - begin_));
-          while (p != end_ && is_digit(p)) ++p;
-          set_double(v, negative ? -0.0 : 0.0);
-          return p;
-        }
-        x = x * 10 + d;
-      } while (p != end_ && is_digit(p));
-      e = negative_exponent ? e - x : e + x;
-      e = std::clamp<std::int64_t>(e, std::numeric_limits<std::int32_t>::min(), kMax);
-    }
-    if (whole && !full) {
-      if (!negative) {
-        v = {{}, Access::meta(JsonKind::unsigned_integer)};
-        v.payload.u = s;
-      } else if (s == 0) {
-        set_double(v, -0.0);
-      } else if (s <= (std::uint64_t{1} << 63)) {
-        v = {{}, Access::meta(JsonKind::signed_integer)};
-        v.payload.i = static_cast<std::int64_t>(0 - s);
-      } else {
-        set_double(v, -static_cast<double>(s));
-      }
-      return p;
-    }
-    const std::size_t position = static_cast<std::size_t>(p - begin_);
-    double x = static_cast<double>(s);
-    while (e > 308 || e < -308) {
-      if (x == 0) break;
-      if (e > 0) return fail(R::number_out_of_range, position);
-      x /= 1e308;
-      e += 308;
-    }
-    if (x != 0) {  // the loop leaves a non-zero x only with e in the table's range
-      if (e >= 0) {
-        x *= kPowersOfTen[e];
-        if (std::isinf(x)) return fail(R::number_out_of_range, position);
-      } else {
-        x /= kPowersOfTen[-e];
-      }
-    }
-    set_double(v, negative ? -x : x);
     return p;
   }
 
-  static void set_double(JsonSlot& v, double x) {
-    v = {{}, Access::meta(JsonKind::floating)};
-    v.payload.d = x;
+  // Four hex digits into unit; an invalid one is reported just past all four.
+  const char* read_hex4(const char* p, std::uint32_t& unit) {
+    if (end_ - p < 4) return fail_eof(R::eof_string);
+    for (int i = 0; i < 4; ++i) {
+      const int h = detail::kChars.hex[byte_at(p + i)];
+      if (h < 0) return fail(R::invalid_escape, p + 4);
+      unit = unit * 16 + static_cast<std::uint32_t>(h);
+    }
+    return p + 4;
   }
 
   void push(JsonSlot*& top, JsonSlot*& limit, const JsonSlot& slot) {
@@ -617,10 +445,9 @@ class JsonReader {
   }
 
   const char* begin_;
-  const char* p_ = nullptr;  ///< where an escaped string is being read
   const char* end_;
   JsonDocument& doc_;
-  JsonRejection rejection_{};
+  ReadFault fault_;
 
   Frame frames_[kMaxOpenContainers];
   int depth_ = 0;
@@ -645,14 +472,12 @@ class JsonReader {
       return true;
     }
     void learn(const MemberSlot* m, std::size_t n) {
-      std::uint8_t index[kKnownSize];
-      for (std::size_t i = 0; i < n; ++i) {
-        keys[i] = key_of(m[i]);
-        index[i] = static_cast<std::uint8_t>(i);
-      }
-      kept = sort_unique_members(index, n, [m](std::uint8_t i) { return key_of(m[i]); });
-      std::copy(index, index + kept, order);
-      in_order = kept == n && std::is_sorted(index, index + n);
+      for (std::size_t i = 0; i < n; ++i) keys[i] = key_of(m[i]);
+      // All of the order is reset, not its first n: a loop bounded by n that writes a byte array
+      // of kKnownSize entries is vectorised with a tail past them, which GCC then warns of.
+      std::iota(order, order + kKnownSize, std::uint8_t{0});
+      kept = sort_unique_members(order, n, [m](std::uint8_t i) { return key_of(m[i]); });
+      in_order = kept == n && std::is_sorted(order, order + n);
     }
   };
   KnownOrder known_[kKnownSize + 1][2];     ///< by member count, the last two lists of keys

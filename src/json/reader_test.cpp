@@ -176,9 +176,18 @@ TEST(JsonReader, NumberRepresentationAndValue) {
       {"1234567890.1234567890123", JsonKind::floating, "1234567890.1234567"},
       {"123456789012345678901", JsonKind::floating, "1.2345678901234567e+20"},
       {"1234567890123456789012345678901234567890", JsonKind::floating, "1.2345678901234567e+39"},
-      // Once a digit is dropped, no smaller later digit may take its place.
+      // Once an integer digit is dropped, no later integer digit may take its place.
       {"184467440737095516190e-20", JsonKind::floating, "1.8446744073709553"},
-      {"18446744073709551619.0e-19", JsonKind::floating, "1.8446744073709553"},
+      // Fraction digits are still added while S has room: after 1844674407370955161 and a dropped 6-9, a
+      // fraction digit 0-5 makes S 1844674407370955161x; the first that does not fit ends the adding.
+      {"18446744073709551616.0e-7", JsonKind::floating, "1844674407370.955"},
+      {"18446744073709551619.0e-19", JsonKind::floating, "1.8446744073709551"},
+      {"-18446744073709551616.0e-19", JsonKind::floating, "-1.8446744073709551"},
+      {"18446744073709551617.5e-16", JsonKind::floating, "1844.6744073709551"},
+      {"18446744073709551619.4e-11", JsonKind::floating, "184467440.7370955"},
+      {"18446744073709551618.09e-20", JsonKind::floating, "0.1844674407370955"},
+      {"18446744073709551616.6e-19", JsonKind::floating, "1.8446744073709553"},
+      {"1844674407370955161.95e-18", JsonKind::floating, "1.8446744073709553"},
       {"0.1234567890123456789012345678901234567890", JsonKind::floating, "0.12345678901234568"},
       {"1" + std::string(400, '0') + "e-400", JsonKind::floating, "1.0"},
       {"0." + std::string(400, '0') + "1e400", JsonKind::floating, "0.1"},
