@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the packages twice from HEAD (committed work only), in two folders, the second run starting a few
-# seconds after the first, and fails naming every file that differs (shown by diffoscope when it is
+# seconds after the first and from another checkout of the commit, whose folder and output folder have a
+# blank in their names, and fails naming every file that differs (shown by diffoscope when it is
 # installed, else by cmp). The packages of the first run stay in WORK_DIR/a/packages.
 # Usage: tests/release/reproducible.sh WORK_DIR
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 work=$1
 
-# run_ok NAME STATUS: stops the test with the log's end when the run in WORK_DIR/NAME failed.
+# run_ok NAME STATUS: stops the test with the log's end when the run into WORK_DIR/NAME failed.
 run_ok() {
   [ "$2" -eq 0 ] && return 0
   tail -n 30 "$work/$1.log"
@@ -16,18 +17,21 @@ run_ok() {
 }
 
 rm -rf "$work" && mkdir -p "$work"
+checkout="$work/check out"
+git init -q "$checkout" && git -C "$checkout" fetch -q --depth 1 "$root" HEAD &&
+  git -C "$checkout" checkout -q FETCH_HEAD || { echo "no checkout of HEAD in $checkout"; exit 1; }
 "$root/scripts/package.sh" "$work/a" >"$work/a.log" 2>&1 &
 first=$!
 sleep 5
-"$root/scripts/package.sh" "$work/b" >"$work/b.log" 2>&1
+"$checkout/scripts/package.sh" "$work/b c" >"$work/b c.log" 2>&1
 second=$?
 wait "$first"
 run_ok a $?
-run_ok b "$second"
+run_ok "b c" "$second"
 
 status=0
 for name in $( (ls "$work/a/packages"; ls "$work/b/packages") | sort -u); do
-  a=$work/a/packages/$name b=$work/b/packages/$name
+  a=$work/a/packages/$name b="$work/b c/packages/$name"
   if [ ! -e "$a" ] || [ ! -e "$b" ]; then
     echo "$name: made by one run only"
     status=1
