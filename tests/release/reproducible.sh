@@ -30,7 +30,7 @@ run_ok a $?
 run_ok "b c" "$second"
 
 status=0
-for name in $( (ls "$work/a/packages"; ls "$work/b/packages") | sort -u); do
+for name in $( (ls "$work/a/packages"; ls "$work/b c/packages") | sort -u); do
   a=$work/a/packages/$name b="$work/b c/packages/$name"
   if [ ! -e "$a" ] || [ ! -e "$b" ]; then
     echo "$name: made by one run only"
