@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the project and runs every test, one CMake preset (CMakePresets.json) a step: the Linux build
 # (build/), the Windows build under wine (build-win64/), the release packages built twice from HEAD and the
-# installer under wine (build-release/), an AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/)
-# and the fuzzers (build-fuzz/). Exits non-zero when any step fails; ends with one line "N passed, N failed".
+# installer under wine (build-release/), an AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/),
+# a clang 16 Release build with its tests (build-clang/) and the fuzzers (build-fuzz/). Exits non-zero when any step fails; ends with one line "N passed, N failed".
 #
 # Environment: WDMR_FUZZ_SECONDS (default 30) is how long each fuzzer runs.
 set -uo pipefail
@@ -12,11 +12,11 @@ jobs=$(nproc)
 export WINEDEBUG=-all
 source scripts/ensure-packages.sh
 # Beyond the build: the Windows toolchain and wine, the real HTTP servers of the interop test, groff for the
-# manual page, what scripts/package.sh uses (all here, as its two parallel runs must not both install),
-# the shells of the completion tests, clang 16 with its runtime for the fuzzers.
+# manual page, what scripts/package.sh uses (all here, as its two parallel runs must not both install) and
+# lintian for its .deb, the shells of the completion tests, clang 16 with its runtime for the fuzzers.
 # shellcheck disable=SC2206 # one word per package
 packages=($build_packages g++-mingw-w64-x86-64 wine wine64 nginx python3 nodejs groff-base
-          dpkg-dev fakeroot zip unzip git wixl msitools faketime bash-completion zsh fish clang-16
+          dpkg-dev fakeroot zip unzip git wixl msitools faketime lintian bash-completion zsh fish clang-16
           libclang-rt-16-dev)
 
 total_passed=0
@@ -67,14 +67,20 @@ step_windows() {
   run_ctest windows build-win64
 }
 
-# The packages of HEAD (uncommitted work is not in them): two builds give the same bytes, and the installer
-# installs, upgrades and uninstalls under wine.
+# The packages of HEAD (uncommitted work is not in them), Release builds: two builds give the same bytes, each
+# package holds what it should (checked against the Linux build's install too), and the installer installs,
+# upgrades and uninstalls under wine.
 step_release() {
-  tests/release/reproducible.sh build-release && tests/release/msi_wine.sh build-release/a/packages
+  tests/release/reproducible.sh build-release && tests/release/check_packages.sh build-release/a/packages build &&
+    tests/release/msi_wine.sh build-release/a/packages
 }
 
 step_sanitizers() {
   configure_and_build sanitizers build-asan && run_ctest sanitizers build-asan
+}
+
+step_clang() {
+  configure_and_build clang build-clang && run_ctest clang build-clang
 }
 
 # Fuzzing: a clang build of the fuzzers, each run by ctest for WDMR_FUZZ_SECONDS on its seeds and the inputs
@@ -94,7 +100,7 @@ run_step() {
 }
 
 ensure_packages "${packages[@]}" || exit 1
-for step in linux windows release sanitizers fuzz; do run_step "$step"; done
+for step in linux windows release sanitizers clang fuzz; do run_step "$step"; done
 
 echo
 [ ${#failed_steps[@]} -eq 0 ] || echo "failed steps: ${failed_steps[*]}"

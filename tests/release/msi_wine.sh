@@ -18,8 +18,9 @@ fail() {
   echo "msi_wine: $*"
   exit 1
 }
-# path_entries: the system PATH, one entry a line. Empty entries are dropped: wine's msiexec removes an entry
-# without its separator.
+# path_entries: the system PATH, one entry a line. Empty entries are dropped: removing an entry, wine's msiexec
+# takes the ";" after it along, never the one before, so the appended entry's own separator stays behind
+# (one put first leaves none; Windows Installer removes the separator it added).
 path_entries() {
   wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' /v PATH | tr -d '\r' |
     sed -n 's/^ *PATH *REG_[A-Z_]* *//p' | tr ';' '\n' | sed '/^$/d'
