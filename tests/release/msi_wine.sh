@@ -20,7 +20,7 @@ fail() {
 }
 # path_entries: the system PATH, one entry a line. Empty entries are dropped: removing an entry, wine's msiexec
 # takes the ";" after it along, never the one before, so the appended entry's own separator stays behind
-# (one put first leaves none; Windows Installer removes the separator it added).
+# (an entry put first would leave none, but would also come before the system folders).
 path_entries() {
   wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' /v PATH | tr -d '\r' |
     sed -n 's/^ *PATH *REG_[A-Z_]* *//p' | tr ';' '\n' | sed '/^$/d'
