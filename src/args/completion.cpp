@@ -178,7 +178,8 @@ std::string fish_script(const Command& command) {
       if (!arg.possible_values.empty()) out += " -a " + fish_quoted(joined(arg.possible_values, " "));
       // fish puts "--option=" back in front of each offer itself.
       if (arg.value_hint == ValueHint::directory) {
-        out += " -a " + fish_quoted("(__fish_complete_directories (string replace -r -- '^--[^=]*=' '' (commandline -ct)))");
+        out += " -a " +
+               fish_quoted("(__fish_complete_directories (string replace -r -- '^--[^=]*=' '' (commandline -ct)))");
       }
     }
     // fish shows a description beside each option; a value name says at least what follows.
