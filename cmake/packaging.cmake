@@ -45,7 +45,8 @@ else()
 
   # The .deb's copyright file (machine-readable: the licence as LICENSE states it, and what the program
   # links) and its changelog, dated like everything else by SOURCE_DATE_EPOCH when it is set.
-  set(WDMR_DEB_VERSION ${PROJECT_VERSION}-1)
+  set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+  set(WDMR_DEB_VERSION ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
   string(REGEX REPLACE "^Copyright \\(c\\) " "" WDMR_COPYRIGHT_HOLDER "${WDMR_COPYRIGHT}")
   file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
   string(REGEX REPLACE "^MIT License\n\n[^\n]*\n\n" "" license "${license}")
@@ -101,7 +102,6 @@ else()
   set(CPACK_GENERATOR TGZ DEB)
   set(CPACK_SYSTEM_NAME linux-${CMAKE_SYSTEM_PROCESSOR})
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${WDMR_MAINTAINER})
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
