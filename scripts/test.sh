@@ -2,7 +2,8 @@
 # Builds the project and runs every test, one CMake preset (CMakePresets.json) a step: the Linux build
 # (build/), the Windows build under wine (build-win64/), the release packages built twice from HEAD and the
 # installer under wine (build-release/), an AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/),
-# a clang 16 Release build with its tests (build-clang/) and the fuzzers (build-fuzz/). Exits non-zero when any step fails; ends with one line "N passed, N failed".
+# a clang 16 Release build with its tests (build-clang/) and the fuzzers (build-fuzz/). Exits non-zero when
+# any step fails; ends with one line "N passed, N failed".
 #
 # Environment: WDMR_FUZZ_SECONDS (default 30) is how long each fuzzer runs.
 set -uo pipefail
