@@ -84,11 +84,10 @@ std::string tree_difference(const RefValue& want, const JsonValue& got, const st
     for (std::size_t i = 0; i < want.members.size(); ++i) {
       RefValue key;
       key.kind = JsonKind::string;
-      key.string = want.members[i].first;
+      key.string = want.members[i].key;
       const std::string member_path = path + "[" + write_json(key) + "]";
-      if (want.members[i].first != got.members()[i].key())
-        return member_path + ": the fast reader has another key here";
-      std::string difference = tree_difference(want.members[i].second, got.members()[i].value(), member_path);
+      if (want.members[i].key != got.members()[i].key()) return member_path + ": the fast reader has another key here";
+      std::string difference = tree_difference(want.members[i].value, got.members()[i].value(), member_path);
       if (!difference.empty()) return difference;
     }
     return {};

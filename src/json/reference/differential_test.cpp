@@ -81,6 +81,8 @@ const Case kCases[] = {
     {"[1,", "EOF while parsing a value at line 1 column 3"},
     {"[1 2]", "expected `,` or `]` at line 1 column 4"},
     {"[1,2,]", "trailing comma at line 1 column 6"},
+    {"[1,}", "expected value at line 1 column 4"},
+    {"{\"a\":1,]", "key must be a string at line 1 column 8"},
     {"{", "EOF while parsing an object at line 1 column 1"},
     {"{\"a\" 1}", "expected `:` at line 1 column 6"},
     {"{\"a\":1,", "EOF while parsing a value at line 1 column 7"},

@@ -161,12 +161,13 @@ class Reader {
     return std::nullopt;
   }
 
-  /// After a comma: a closing bracket of either kind is a trailing comma.
-  std::optional<Failure> after_comma() {
+  /// After a comma: the container's own closing bracket is a trailing comma ("[1,]", "{"a":1,}"); the
+  /// other kind is just a byte that cannot come next.
+  std::optional<Failure> after_comma(char closing) {
     ++pos_;
     skip_whitespace();
     if (at_end()) return fail_at_end(JsonRejectReason::eof_value);
-    if (peek() == ']' || peek() == '}') return fail_at_byte(JsonRejectReason::trailing_comma);
+    if (peek() == closing) return fail_at_byte(JsonRejectReason::trailing_comma);
     return std::nullopt;
   }
 
@@ -184,7 +185,7 @@ class Reader {
         if (at_end()) return fail_at_end(JsonRejectReason::eof_list);
         if (peek() == ']') break;
         if (peek() != ',') return fail_at_byte(JsonRejectReason::expected_comma_or_bracket);
-        if (auto failure = after_comma()) return *failure;
+        if (auto failure = after_comma(']')) return *failure;
       }
     }
     ++pos_;
@@ -213,14 +214,14 @@ class Reader {
         if (at_end()) return fail_at_end(JsonRejectReason::eof_object);
         if (peek() == '}') break;
         if (peek() != ',') return fail_at_byte(JsonRejectReason::expected_comma_or_brace);
-        if (auto failure = after_comma()) return *failure;
+        if (auto failure = after_comma('}')) return *failure;
       }
     }
     ++pos_;
     ++budget_;
     RefValue object;
     object.kind = JsonKind::object;
-    for (auto& [key, value] : members) object.members.emplace_back(key, std::move(value));
+    for (auto& [key, value] : members) object.members.push_back(RefMember{key, std::move(value)});
     return object;
   }
 

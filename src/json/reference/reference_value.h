@@ -4,12 +4,13 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "json/value.h"
 
 namespace json::reference {
+
+struct RefMember;
 
 struct RefValue {
   JsonKind kind = JsonKind::null;
@@ -20,7 +21,12 @@ struct RefValue {
   std::string string;
   std::vector<RefValue> items;
   /// Unique keys in ascending byte order.
-  std::vector<std::pair<std::string, RefValue>> members;
+  std::vector<RefMember> members;
+};
+
+struct RefMember {
+  std::string key;
+  RefValue value;
 };
 
 }  // namespace json::reference

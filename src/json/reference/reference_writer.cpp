@@ -82,9 +82,9 @@ void write_compact(std::string& out, const RefValue& value) {
       out += '{';
       for (std::size_t i = 0; i < value.members.size(); ++i) {
         if (i > 0) out += ',';
-        write_string(out, value.members[i].first);
+        write_string(out, value.members[i].key);
         out += ':';
-        write_compact(out, value.members[i].second);
+        write_compact(out, value.members[i].value);
       }
       out += '}';
       break;
@@ -111,9 +111,9 @@ void write_indented(std::string& out, const RefValue& value, int depth) {
     for (std::size_t i = 0; i < value.members.size(); ++i) {
       if (i > 0) out += ',';
       new_line(out, depth + 1);
-      write_string(out, value.members[i].first);
+      write_string(out, value.members[i].key);
       out += ": ";
-      write_indented(out, value.members[i].second, depth + 1);
+      write_indented(out, value.members[i].value, depth + 1);
     }
     new_line(out, depth);
     out += '}';
