@@ -1,9 +1,12 @@
 #include "json/writer.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "json/bytes.h"
@@ -122,6 +125,16 @@ struct Chunks {
   }
 };
 
+// Checked builds (sanitizers, fuzzers) hold the text written whole to its SizeBound: the buffer gets a
+// step's room beyond the bound, and before each step the writer checks that it has not passed the bound,
+// so a bound that falls short ends the program with a message before anything lands past the buffer.
+#ifdef WDMR_JSON_CHECK_SIZE_BOUND
+constexpr bool kCheckBound = true;
+#else
+constexpr bool kCheckBound = false;
+#endif
+struct Unchecked {};
+
 // Without Chunked the output was sized beforehand and needs no checks on the way. Each step takes the
 // position and returns it rather than working on `out`: any byte it stores might be a store to `out`,
 // and the compiler would load it again after every one.
@@ -129,6 +142,8 @@ template <bool Pretty, bool Chunked>
 struct TextWriter {
   char* out;
   Chunks* chunks;
+  /// Where the SizeBound ends, in checked builds.
+  [[no_unique_address]] std::conditional_t<kCheckBound && !Chunked, const char*, Unchecked> bound_end{};
 
   void open(char c) {
     char* o = room(out);
@@ -189,7 +204,14 @@ struct TextWriter {
   // Before each step of at most kStepRoom bytes.
   char* room(char* o) const {
     if (Chunked && o + kStepRoom > chunks->buffer + kChunkSize) o = chunks->flush(o);
+    if constexpr (kCheckBound && !Chunked) check_bound(o);
     return o;
+  }
+  void check_bound(const char* o) const {
+    if (o > bound_end) {
+      std::fprintf(stderr, "json writer: the text outgrew its SizeBound by %td bytes\n", o - bound_end);
+      std::abort();
+    }
   }
   // After a check of room; a deep line start checks again on its way.
   char* newline(char* o, std::size_t depth) const {
@@ -261,15 +283,20 @@ struct TextWriter {
   }
 };
 
+// Beyond the bound of a text written whole: a line start's fixed-size copy at the very end, and in
+// checked builds the room of the step that would pass the bound.
+constexpr std::size_t kWholeSlack = sizeof kLineStart + (kCheckBound ? kStepRoom : 0);
+
 template <bool Pretty>
 std::string write(const JsonValue& value) {
   SizeBound<Pretty> bound;
   walk(value, bound);
   std::string text;
-  // The slack takes a line start's fixed-size copy at the very end.
-  text.resize_and_overwrite(bound.total + sizeof kLineStart, [&value](char* buffer, std::size_t) {
+  text.resize_and_overwrite(bound.total + kWholeSlack, [&value](char* buffer, [[maybe_unused]] std::size_t size) {
     TextWriter<Pretty, false> sink{buffer, nullptr};
+    if constexpr (kCheckBound) sink.bound_end = buffer + (size - kWholeSlack);
     walk(value, sink);
+    if constexpr (kCheckBound) sink.check_bound(sink.out);
     return static_cast<std::size_t>(sink.out - buffer);
   });
   return text;
