@@ -95,6 +95,13 @@ const Case kCases[] = {
     // Objects: byte order of keys, the last of equal keys.
     {"{\"b\":1,\"a\":2}", "{\"a\":2,\"b\":1}"},
     {"{\"b\":1,\"a\":2,\"b\":3}", "{\"a\":2,\"b\":3}"},
+    // Objects in a row with the same keys, two kinds alternating, and a repeated key among them.
+    {"[{\"b\":1,\"a\":2,\"c\":3},{\"x\":0,\"y\":0,\"z\":0},{\"b\":4,\"a\":5,\"c\":6},{\"x\":1,\"y\":1,\"z\":1},"
+     "{\"b\":7,\"a\":8,\"c\":9}]",
+     "[{\"a\":2,\"b\":1,\"c\":3},{\"x\":0,\"y\":0,\"z\":0},{\"a\":5,\"b\":4,\"c\":6},{\"x\":1,\"y\":1,\"z\":1},"
+     "{\"a\":8,\"b\":7,\"c\":9}]"},
+    {"[{\"a\":1,\"b\":2,\"a\":3},{\"a\":4,\"b\":5,\"a\":6},{\"a\":7,\"b\":8,\"a\":9}]",
+     "[{\"a\":3,\"b\":2},{\"a\":6,\"b\":5},{\"a\":9,\"b\":8}]"},
     {"{\"\\u00e9\":1,\"zz\":2,\"\":3,\"z\":4}", "{\"\":3,\"z\":4,\"zz\":2,\"\xC3\xA9\":1}"},
     // Strings and escapes.
     {"\"a\tb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
