@@ -60,40 +60,47 @@ std::string scalar_difference(const RefValue& want, const JsonValue& got) {
   return {};
 }
 
-/// The first place where the fast reader's tree differs from the reference's, as a path and what differs.
-std::string tree_difference(const RefValue& want, const JsonValue& got, const std::string& path) {
+/// The first place where the fast reader's tree differs from the reference's: the path below this value
+/// ("[2][\"a\"]"), a colon and what differs; empty when the trees are the same. The path is made only on
+/// the way back from a difference.
+std::string tree_difference(const RefValue& want, const JsonValue& got) {
   if (want.kind != got.kind()) {
-    return path + ": reference has a " + kind_name(want.kind) + ", fast a " + kind_name(got.kind());
+    return std::string(": reference has a ") + kind_name(want.kind) + ", fast a " + kind_name(got.kind());
   }
   if (want.kind == JsonKind::array) {
     if (want.items.size() != got.items().size()) {
-      return path + ": reference has " + std::to_string(want.items.size()) + " items, fast " +
+      return ": reference has " + std::to_string(want.items.size()) + " items, fast " +
              std::to_string(got.items().size());
     }
     for (std::size_t i = 0; i < want.items.size(); ++i) {
-      std::string difference = tree_difference(want.items[i], got.items()[i], path + "[" + std::to_string(i) + "]");
-      if (!difference.empty()) return difference;
+      std::string difference = tree_difference(want.items[i], got.items()[i]);
+      if (!difference.empty()) return "[" + std::to_string(i) + "]" + difference;
     }
     return {};
   }
   if (want.kind == JsonKind::object) {
     if (want.members.size() != got.members().size()) {
-      return path + ": reference has " + std::to_string(want.members.size()) + " members, fast " +
+      return ": reference has " + std::to_string(want.members.size()) + " members, fast " +
              std::to_string(got.members().size());
     }
     for (std::size_t i = 0; i < want.members.size(); ++i) {
-      RefValue key;
-      key.kind = JsonKind::string;
-      key.string = want.members[i].key;
-      const std::string member_path = path + "[" + write_json(key) + "]";
-      if (want.members[i].key != got.members()[i].key()) return member_path + ": the fast reader has another key here";
-      std::string difference = tree_difference(want.members[i].value, got.members()[i].value(), member_path);
-      if (!difference.empty()) return difference;
+      std::string difference;
+      if (want.members[i].key != got.members()[i].key()) {
+        difference = ": the fast reader has another key here";
+      } else {
+        difference = tree_difference(want.members[i].value, got.members()[i].value());
+      }
+      if (!difference.empty()) {
+        RefValue key;
+        key.kind = JsonKind::string;
+        key.string = want.members[i].key;
+        return "[" + write_json(key) + "]" + difference;
+      }
     }
     return {};
   }
   std::string difference = scalar_difference(want, got);
-  return difference.empty() ? difference : path + ": " + difference;
+  return difference.empty() ? difference : ": " + difference;
 }
 
 /// The same tree built through JsonValue's factories, so the fast writers also meet owned values.
@@ -136,8 +143,8 @@ std::string engine_difference(std::string_view text) {
     const std::string reference_says = reference ? "accepted" : rejection_text(reference.error(), text);
     return "readers differ: reference " + reference_says + ", fast " + fast_says;
   }
-  std::string difference = tree_difference(*reference, fast->root(), "$");
-  if (!difference.empty()) return "documents differ at " + difference;
+  std::string difference = tree_difference(*reference, fast->root());
+  if (!difference.empty()) return "documents differ at $" + difference;
 
   const std::string compact = write_json(*reference);
   const std::string pretty = write_json_pretty(*reference);
