@@ -3,6 +3,7 @@
 // point into the text that was read (no escapes) or into the arena. So the text must outlive the
 // document; copy the root (JsonValue's copy is deep) to keep a value beyond either.
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -15,33 +16,55 @@ namespace json {
 class JsonArena {
  public:
   JsonArena() = default;
-  /// The first block, made at the first allocation, has at least `first_block` bytes.
-  explicit JsonArena(std::size_t first_block) : next_block_(first_block) {}
+  /// The first block, made at the first allocation, has about `first_block` bytes, within the blocks'
+  /// bounds.
+  explicit JsonArena(std::size_t first_block) : next_block_(std::clamp(first_block, kFirstBlock, kLastBlock)) {}
 
   /// Memory aligned for a JsonValue: every size is rounded up to whole words, so the cursor stays aligned.
   void* allocate(std::size_t bytes) {
     bytes = (bytes + alignof(JsonValue) - 1) & ~(alignof(JsonValue) - 1);
-    if (left_ < bytes) [[unlikely]] new_block(bytes);
+    if (left_ < bytes) [[unlikely]] return allocate_apart(bytes);
     std::byte* result = cursor_;
     cursor_ += bytes;
     left_ -= bytes;
     return result;
   }
 
-  /// A block of `bytes` of its own, kept with the others: the reader's entry stack, where containers
-  /// may settle as nodes.
+  /// A block of `bytes` of its own, kept with the others: a large allocation, or the reader's entry
+  /// stack, where containers may settle as nodes.
   std::byte* separate_block(std::size_t bytes) {
     blocks_.emplace_back(bytes);
+    advise_huge_pages(blocks_.back());
     return blocks_.back().data();
+  }
+  /// Gives back a block of separate_block before the others.
+  void release(std::byte* block) {
+    for (auto it = blocks_.end(); it != blocks_.begin();) {
+      if ((--it)->data() == block) {
+        blocks_.erase(it);
+        return;
+      }
+    }
   }
 
  private:
-  void new_block(std::size_t bytes);
+  // Blocks double up to 4 MiB as the tree grows, so at most that much is not yet filled. A larger
+  // allocation takes a block of its own.
+  static constexpr std::size_t kFirstBlock = 4096;
+  static constexpr std::size_t kLastBlock = std::size_t{4} << 20;
+
+  /// From a new block: the next of the doubling ones, or one of its own for a larger allocation.
+  void* allocate_apart(std::size_t bytes);
+  /// Every block is filled from its start, as far as it is used, so from 2 MiB on whole huge pages are
+  /// cheaper: one page fault each instead of 512.
+  static void advise_huge_pages(const platform::MemoryBlock& block) {
+    if (block.size() >= platform::kLargeBlock) platform::advise_huge_pages(block.data(), 0, block.size());
+  }
 
   std::vector<platform::MemoryBlock> blocks_;
   std::byte* cursor_ = nullptr;
   std::size_t left_ = 0;
-  std::size_t next_block_ = 4096;
+  std::size_t next_block_ = kFirstBlock;
 };
 
 class JsonDocument {

@@ -22,6 +22,7 @@ using detail::byte_at;
 using detail::is_space;
 
 constexpr int kMaxOpenContainers = 127;  // the 128th bracket would use up the nesting budget
+constexpr std::size_t kFirstStackSlots = 4096;  ///< 64 KiB
 
 inline const char* skip_space(const char* p, const char* end) {
   while (p != end && is_space(p)) ++p;
@@ -68,15 +69,13 @@ void append_utf8(std::string& out, std::uint32_t code) {
 //   0                    base_ = frames_[0].start                          frames_[depth_ - 1].start  top_  capacity_
 //
 // A container settled in place keeps its slots as its items or members; the live entries below it move
-// up past it, and base_ with them. When the stack is full, the live entries move to a fresh block twice
-// the size, and the settled containers stay where they lie.
+// up past it, and base_ with them. The stack starts small and grows as entries come: when it is full,
+// the live entries move to a larger block, and the old one is given back unless containers settled
+// in it, which stay where they lie.
 class JsonReader {
  public:
   JsonReader(std::string_view text, JsonDocument& doc, std::size_t stack_slots)
-      : begin_(text.data()),
-        end_(text.data() + text.size()),
-        doc_(doc),
-        arena_(std::max<std::size_t>(4096, text.size() / 2)) {
+      : begin_(text.data()), end_(text.data() + text.size()), doc_(doc), arena_(text.size() / 2) {
     new_stack(stack_slots);
   }
 
@@ -164,7 +163,7 @@ class JsonReader {
           if (p != end) return fail_at(R::trailing_characters, p);
           return true;
         }
-        push(top, limit, v);
+        push(top, limit, v, p);
         if (!to_token(p, end)) return fail_eof(object ? R::eof_object : R::eof_list);
         const char c = *p;
         if (c == ',') {
@@ -231,7 +230,7 @@ class JsonReader {
     // Of equal keys only the last member is kept, so one that follows its twin replaces it at once:
     // an object of one key said a million times then takes the room of one member.
     if (after_member && detail::same_bytes(Access::slot_string(top[-2]), Access::slot_string(key))) top -= 2;
-    push(top, limit, key);
+    push(top, limit, key, p);
     if (!to_token(p, end)) return fail_eof(R::eof_object);
     if (*p != ':') return fail_at(R::expected_colon, p);
     return p + 1;
@@ -328,23 +327,37 @@ class JsonReader {
     return p + 4;
   }
 
-  void push(JsonSlot*& top, JsonSlot*& limit, const JsonSlot& slot) {
+  // p is where the text goes on after the slot.
+  void push(JsonSlot*& top, JsonSlot*& limit, const JsonSlot& slot, const char* p) {
     if (top == limit) [[unlikely]] {
       top_ = static_cast<std::size_t>(top - stack_);
-      new_stack(2 * capacity_);
+      new_stack(grown_capacity(p));
       top = stack_ + top_;
       limit = stack_ + capacity_;
     }
     *top++ = slot;
   }
 
-  // Continues the stack in a fresh block; containers settled in the old one stay there.
+  // Twice the room, or up to eight times when that is all the rest of the text can need: then a long
+  // array, the usual reason for a large stack, moves once while it is still small, and the old block
+  // and the new one are never both large.
+  std::size_t grown_capacity(const char* p) const {
+    const auto rest = static_cast<std::size_t>(end_ - p);
+    // An entry takes at least two bytes of text ("1," or half of a member), and a quarter more may be
+    // needed for live entries moved above containers settled in place.
+    const std::size_t enough = top_ - base_ + 1 + rest / 2 + rest / 8 + 16;
+    return enough <= 8 * capacity_ ? std::max(enough, 2 * capacity_) : 2 * capacity_;
+  }
+
+  // Continues the stack in a fresh block. The old one is given back, unless containers settled in it:
+  // they stay there.
   void new_stack(std::size_t capacity) {
+    JsonSlot* const old = stack_;
+    const bool settled = base_ != 0;
     auto* fresh = reinterpret_cast<JsonSlot*>(arena_.separate_block(capacity * sizeof(JsonSlot)));
-    // Past its first 2 MiB the stack is reached only by a text of very many entries, which fills it.
-    platform::advise_huge_pages(fresh, platform::kLargeBlock, capacity * sizeof(JsonSlot));
     move_live_stack(fresh, 0);
     capacity_ = capacity;
+    if (old != nullptr && !settled) arena_.release(reinterpret_cast<std::byte*>(old));
   }
 
   // Moves the live entries (those of open containers) to stack[at], where the live stack then begins.
@@ -432,9 +445,10 @@ std::expected<JsonDocument, JsonRejection> read_json(std::string_view text, std:
 }  // namespace detail
 
 std::expected<JsonDocument, JsonRejection> read_json(std::string_view text) {
-  // An entry takes at least two bytes of text ("1," or half of a member), so this holds every entry,
-  // with a quarter to spare for live entries moved above containers settled in place.
-  return detail::read_json(text, text.size() / 2 + text.size() / 8 + 16);
+  // The stack grows as entries come: most texts are a few thousand entries deep at most, and reserving
+  // room for every entry the text could hold (one in two bytes) would cost memory that counts against
+  // the system's limit even untouched.
+  return detail::read_json(text, kFirstStackSlots);
 }
 
 }  // namespace json
