@@ -31,7 +31,9 @@ class JsonArena {
   }
 
   /// A block of `bytes` of its own, kept with the others: a large allocation, or the reader's entry
-  /// stack, where containers may settle as nodes.
+  /// stack, where containers may settle as nodes. Inline, as release is: the reader's main loop takes
+  /// in the stack's growth, and an opaque call there costs the whole loop registers (7% more
+  /// instructions on a long array with GCC 12).
   std::byte* separate_block(std::size_t bytes) {
     blocks_.emplace_back(bytes);
     advise_huge_pages(blocks_.back());
