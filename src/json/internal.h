@@ -1,13 +1,13 @@
 #pragma once
-// Raw node access, and the order of an object's members, for this module's own code only.
+// Raw node access, for this module's own code only.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <new>
 #include <string_view>
-#include <utility>
 
+#include "json/document.h"
 #include "json/rejection.h"
 #include "json/value.h"
 
@@ -56,31 +56,12 @@ struct ReadFault {
   const char* past = nullptr;
 };
 
-/// Orders an object's members by key, stably, and keeps the last of each run of equal keys; returns how
-/// many are kept, at the front.
-template <class Member, class KeyOf>
-std::size_t sort_unique_members(Member* m, std::size_t n, KeyOf key_of) {
-  std::size_t i = 1;
-  while (i < n && key_of(m[i - 1]) < key_of(m[i])) ++i;
-  if (i >= n) return n;
-  auto less = [&key_of](const Member& a, const Member& b) { return key_of(a) < key_of(b); };
-  if (n <= 32) {
-    for (; i < n; ++i) {  // insertion sort: stable, and quick for the usual dozen keys
-      Member x = std::move(m[i]);
-      std::size_t j = i;
-      for (; j > 0 && less(x, m[j - 1]); --j) m[j] = std::move(m[j - 1]);
-      m[j] = std::move(x);
-    }
-  } else {
-    std::stable_sort(m, m + n, less);
-  }
-  std::size_t out = 0;
-  for (std::size_t k = 0; k < n; ++k) {
-    if (k + 1 < n && key_of(m[k]) == key_of(m[k + 1])) continue;
-    if (out != k) m[out] = std::move(m[k]);
-    ++out;
-  }
-  return out;
-}
+namespace detail {
+
+/// read_json with an entry stack that starts at `stack_slots` slots: tests choose it to make the stack
+/// grow and to stop containers from settling in place.
+std::expected<JsonDocument, JsonRejection> read_json(std::string_view text, std::size_t stack_slots);
+
+}  // namespace detail
 
 }  // namespace json

@@ -13,7 +13,7 @@ inline constexpr int kSafeDigits = 19;
 
 /// At '-' or a digit: the number there into v, and the position after it; null, with `fault` set,
 /// when the text is no number or its value is out of range.
-[[gnu::noinline]] const char* read_number(const char* p, const char* end, JsonSlot& v, ReadFault& fault) noexcept;
+const char* read_number(const char* p, const char* end, JsonSlot& v, ReadFault& fault) noexcept;
 
 /// At a digit: most numbers are whole and short, and up to 19 digits cannot overflow, so those are taken
 /// here without a check; any other number, or a text that is no number, read_number reads from its start.

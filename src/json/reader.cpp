@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <limits>
-#include <numeric>
 #include <string>
+#include <utility>
 
 #include "json/bytes.h"
 #include "json/internal.h"
+#include "json/member_order.h"
 #include "json/number_rule.h"
 #include "json/scan.h"
 
@@ -22,6 +22,7 @@ using detail::byte_at;
 using detail::is_space;
 
 constexpr int kMaxOpenContainers = 127;  // the 128th bracket would use up the nesting budget
+constexpr std::size_t kFirstStackSlots = 4096;  ///< 64 KiB
 
 inline const char* skip_space(const char* p, const char* end) {
   while (p != end && is_space(p)) ++p;
@@ -36,16 +37,6 @@ inline bool to_token(const char*& p, const char* end) {
   p = skip_space(p, end);
   return p != end;
 }
-
-// A member's two slots side by side on the reader's stack.
-struct MemberSlot {
-  JsonSlot key;
-  JsonSlot value;
-};
-static_assert(sizeof(JsonValue) == sizeof(JsonSlot) && sizeof(JsonMember) == sizeof(MemberSlot) &&
-              sizeof(MemberSlot) == 2 * sizeof(JsonSlot));
-
-constexpr auto key_of = [](const MemberSlot& m) { return Access::slot_string(m.key); };
 
 void append_utf8(std::string& out, std::uint32_t code) {
   if (code < 0x80) {
@@ -71,15 +62,31 @@ void append_utf8(std::string& out, std::uint32_t code) {
 // containers wait on one stack of slots (an object's members as key and value side by side). A
 // container that closes is copied into the document's arena at its final size, or, when it makes up
 // most of the live stack, settled where it lies: a large array is then never held twice.
+//
+// The entry stack, one block of the arena, by slot:
+//
+//   | settled containers | entries of the outermost open container | ... | of the innermost one | free |
+//   0                    base_ = frames_[0].start                          frames_[depth_ - 1].start  top_  capacity_
+//
+// A container settled in place keeps its slots as its items or members; the live entries below it move
+// up past it, and base_ with them. The stack starts small and grows as entries come: when it is full,
+// the live entries move to a larger block, and the old one is given back unless containers settled
+// in it, which stay where they lie.
 class JsonReader {
  public:
-  JsonReader(std::string_view text, JsonDocument& doc)
-      : begin_(text.data()), end_(text.data() + text.size()), doc_(doc) {
-    // An entry takes at least two bytes of text ("1," or half of a member), so this holds every
-    // entry, with a quarter to spare for live entries moved above containers settled in place.
-    new_stack(text.size() / 2 + text.size() / 8 + 16);
+  JsonReader(std::string_view text, JsonDocument& doc, std::size_t stack_slots)
+      : begin_(text.data()), end_(text.data() + text.size()), doc_(doc), arena_(text.size() / 2) {
+    new_stack(stack_slots);
   }
 
+  // Two states, each a loop:
+  //   VALUE     at the start of a value (the outer loop). A scalar or an empty container makes v
+  //             whole: COMPLETE. '[' and '{' open a container: VALUE again, for its first entry (in
+  //             an object after the first key).
+  //   COMPLETE  v is a whole value (the inner loop). At depth 0 it is the root, and only white space
+  //             may follow. Otherwise it is the innermost container's next entry, and the byte after
+  //             it decides: a comma leads to VALUE (in an object after the next key; break), the
+  //             closing bracket closes the container into v: COMPLETE again (continue).
   // The position and the stack's top live in locals here: every slot stored on the stack could
   // otherwise be the member they are kept in, and they would be read back after each store.
   bool run() {
@@ -89,9 +96,7 @@ class JsonReader {
     JsonSlot* limit = stack_ + capacity_;
     bool object = false;  ///< the innermost open container is an object
     JsonSlot v{};
-    for (;;) {
-      // At a value: a scalar or an empty container completes v; any other container opens, and the
-      // loop goes on to its first entry.
+    for (;;) {  // VALUE
       if (!to_token(p, end)) return fail_eof(R::eof_value);
       // Strings and numbers before the switch: they are most values, and its jump comes dearer.
       if (*p == '"') {
@@ -150,15 +155,15 @@ class JsonReader {
         }
       }
       if (p == nullptr) return false;
-      // v is complete: hand it to its container, closing every container that ends here.
-      for (;;) {
+      for (;;) {  // COMPLETE
         if (depth_ == 0) {
           doc_.root_ = Access::value(v);
+          doc_.arena_ = std::move(arena_);
           p = skip_space(p, end);
           if (p != end) return fail_at(R::trailing_characters, p);
           return true;
         }
-        push(top, limit, v);
+        push(top, limit, v, p);
         if (!to_token(p, end)) return fail_eof(object ? R::eof_object : R::eof_list);
         const char c = *p;
         if (c == ',') {
@@ -225,7 +230,7 @@ class JsonReader {
     // Of equal keys only the last member is kept, so one that follows its twin replaces it at once:
     // an object of one key said a million times then takes the room of one member.
     if (after_member && detail::same_bytes(Access::slot_string(top[-2]), Access::slot_string(key))) top -= 2;
-    push(top, limit, key);
+    push(top, limit, key, p);
     if (!to_token(p, end)) return fail_eof(R::eof_object);
     if (*p != ':') return fail_at(R::expected_colon, p);
     return p + 1;
@@ -255,7 +260,7 @@ class JsonReader {
       if (q == end_) return fail_eof(R::eof_string);
       scratch_.append(p, q);
     }
-    char* copy = static_cast<char*>(allocate(scratch_.size()));
+    char* copy = static_cast<char*>(arena_.allocate(scratch_.size()));
     if (!scratch_.empty()) std::memcpy(copy, scratch_.data(), scratch_.size());
     v = Access::string_slot(copy, scratch_.size(), detail::is_plain(scratch_));
     return q + 1;
@@ -322,24 +327,37 @@ class JsonReader {
     return p + 4;
   }
 
-  void push(JsonSlot*& top, JsonSlot*& limit, const JsonSlot& slot) {
-    if (top == limit) [[unlikely]] {  // beyond the bound new_stack was first given
+  // p is where the text goes on after the slot.
+  void push(JsonSlot*& top, JsonSlot*& limit, const JsonSlot& slot, const char* p) {
+    if (top == limit) [[unlikely]] {
       top_ = static_cast<std::size_t>(top - stack_);
-      new_stack(2 * capacity_);
+      new_stack(grown_capacity(p));
       top = stack_ + top_;
       limit = stack_ + capacity_;
     }
     *top++ = slot;
   }
 
-  // Continues the stack in a fresh block; containers settled in the old one stay there.
+  // Twice the room, or up to eight times when that is all the rest of the text can need: then a long
+  // array, the usual reason for a large stack, moves once while it is still small, and the old block
+  // and the new one are never both large.
+  std::size_t grown_capacity(const char* p) const {
+    const auto rest = static_cast<std::size_t>(end_ - p);
+    // An entry takes at least two bytes of text ("1," or half of a member), and a quarter more may be
+    // needed for live entries moved above containers settled in place.
+    const std::size_t enough = top_ - base_ + 1 + rest / 2 + rest / 8 + 16;
+    return enough <= 8 * capacity_ ? std::max(enough, 2 * capacity_) : 2 * capacity_;
+  }
+
+  // Continues the stack in a fresh block. The old one is given back, unless containers settled in it:
+  // they stay there.
   void new_stack(std::size_t capacity) {
-    doc_.blocks_.emplace_back(capacity * sizeof(JsonSlot));
-    auto* fresh = reinterpret_cast<JsonSlot*>(doc_.blocks_.back().data());
-    // Past its first 2 MiB the stack is reached only by a text of very many entries, which fills it.
-    platform::advise_huge_pages(fresh, platform::kLargeBlock, capacity * sizeof(JsonSlot));
+    JsonSlot* const old = stack_;
+    const bool settled = base_ != 0;
+    auto* fresh = reinterpret_cast<JsonSlot*>(arena_.separate_block(capacity * sizeof(JsonSlot)));
     move_live_stack(fresh, 0);
     capacity_ = capacity;
+    if (old != nullptr && !settled) arena_.release(reinterpret_cast<std::byte*>(old));
   }
 
   // Moves the live entries (those of open containers) to stack[at], where the live stack then begins.
@@ -361,10 +379,10 @@ class JsonReader {
     JsonSlot v;
     if (f.object) {
       auto* entries = reinterpret_cast<MemberSlot*>(first);
-      const MemberOrder order = order_members(entries, slots / 2);
+      const MemberOrder order = orders_.order(entries, slots / 2);
       const std::size_t n = order.kept;
       auto* members = in_place ? reinterpret_cast<JsonMember*>(first)
-                               : static_cast<JsonMember*>(allocate(n * sizeof(JsonMember)));
+                               : static_cast<JsonMember*>(arena_.allocate(n * sizeof(JsonMember)));
       if (order.positions == nullptr) {
         place_members(members, entries, n);
       } else if (!in_place) {
@@ -380,7 +398,7 @@ class JsonReader {
       v.payload.o = members;
     } else {
       auto* items = in_place ? reinterpret_cast<JsonValue*>(first)
-                             : static_cast<JsonValue*>(allocate(slots * sizeof(JsonValue)));
+                             : static_cast<JsonValue*>(arena_.allocate(slots * sizeof(JsonValue)));
       for (std::size_t i = 0; i < slots; ++i) Access::place(items + i, first[i]);
       v = {{}, Access::meta(JsonKind::array, slots)};
       v.payload.a = items;
@@ -396,54 +414,6 @@ class JsonReader {
     for (std::size_t i = 0; i < n; ++i) Access::place_member(out + i, from[i].key, from[i].value);
   }
 
-  // Which members an object keeps, in key order: the last of equal keys. Objects in an array mostly
-  // repeat one list of keys in one order, as a block's transactions do, and objects of two kinds often
-  // alternate (an output and the script inside it): the orders found for the last two lists of keys
-  // of each size serve the next objects with the same keys, without sorting.
-  struct MemberOrder {
-    const std::uint8_t* positions;  ///< text positions of the members kept; null: the first `kept` as they are
-    std::size_t kept;
-  };
-  MemberOrder order_members(MemberSlot* m, std::size_t n) {
-    if (n < 2 || n > kKnownSize) return {nullptr, sort_unique_members(m, n, key_of)};
-    KnownOrder* ways = known_[n];
-    KnownOrder* known = &ways[0];
-    if (!known->matches(m, n)) {
-      known = &ways[1];
-      if (!known->matches(m, n)) {
-        known = &ways[replace_next_[n]];
-        known->learn(m, n);
-      }
-    }
-    replace_next_[n] = known == &ways[0] ? 1 : 0;
-    return {known->in_order ? nullptr : known->order, known->kept};
-  }
-
-  // Arena memory aligned for a JsonValue: every size is rounded up to whole words, so the cursor
-  // stays aligned.
-  void* allocate(std::size_t bytes) {
-    bytes = (bytes + alignof(JsonValue) - 1) & ~(alignof(JsonValue) - 1);
-    if (left_ < bytes) [[unlikely]] new_block(bytes);
-    std::byte* result = cursor_;
-    cursor_ += bytes;
-    left_ -= bytes;
-    return result;
-  }
-
-  void new_block(std::size_t bytes) {
-    // Blocks grow geometrically; memory not yet touched costs nothing, so a generous
-    // block is cheaper than many small ones.
-    const bool first = cursor_ == nullptr;
-    std::size_t size = std::max(bytes, next_block_);
-    next_block_ = std::max<std::size_t>(next_block_ * 2, size);
-    doc_.blocks_.emplace_back(size);
-    cursor_ = doc_.blocks_.back().data();
-    left_ = doc_.blocks_.back().size();
-    // The first block, half the text's size, is nearly always filled by a text large enough for
-    // huge pages to matter.
-    if (first) platform::advise_huge_pages(cursor_, 0, left_);
-  }
-
   const char* begin_;
   const char* end_;
   JsonDocument& doc_;
@@ -457,43 +427,28 @@ class JsonReader {
   std::size_t capacity_ = 0;
   std::string scratch_;
 
-  static constexpr std::size_t kKnownSize = 16;
-  struct KnownOrder {
-    std::string_view keys[kKnownSize];  ///< in text order
-    std::uint8_t order[kKnownSize];     ///< text positions of the members kept, in key order
-    std::size_t kept = 0;               ///< 0 while none is known
-    bool in_order = false;              ///< the text had them sorted and unique already
+  KnownOrders orders_;
+  MemberSlot reordered_[KnownOrders::kMaxMembers];  ///< a reordered object on its way back to where it lies
 
-    bool matches(const MemberSlot* m, std::size_t n) const {
-      if (kept == 0) return false;
-      for (std::size_t i = 0; i < n; ++i) {
-        if (!detail::same_bytes(key_of(m[i]), keys[i])) return false;
-      }
-      return true;
-    }
-    void learn(const MemberSlot* m, std::size_t n) {
-      for (std::size_t i = 0; i < n; ++i) keys[i] = key_of(m[i]);
-      // All of the order is reset, not its first n: a loop bounded by n that writes a byte array
-      // of kKnownSize entries is vectorised with a tail past them, which GCC then warns of.
-      std::iota(order, order + kKnownSize, std::uint8_t{0});
-      kept = sort_unique_members(order, n, [m](std::uint8_t i) { return key_of(m[i]); });
-      in_order = kept == n && std::is_sorted(order, order + n);
-    }
-  };
-  KnownOrder known_[kKnownSize + 1][2];     ///< by member count, the last two lists of keys
-  std::uint8_t replace_next_[kKnownSize + 1] = {};  ///< the way a new list of keys takes
-  MemberSlot reordered_[kKnownSize];  ///< a reordered object on its way back to where it lies
-
-  std::byte* cursor_ = nullptr;
-  std::size_t left_ = 0;
-  std::size_t next_block_ = std::max<std::size_t>(4096, static_cast<std::size_t>(end_ - begin_) / 2);
+  JsonArena arena_;  ///< the document's once it is read
 };
 
-std::expected<JsonDocument, JsonRejection> read_json(std::string_view text) {
+namespace detail {
+
+std::expected<JsonDocument, JsonRejection> read_json(std::string_view text, std::size_t stack_slots) {
   JsonDocument doc;
-  JsonReader reader(text, doc);
+  JsonReader reader(text, doc, stack_slots);
   if (!reader.run()) return std::unexpected(reader.rejection());
   return doc;
+}
+
+}  // namespace detail
+
+std::expected<JsonDocument, JsonRejection> read_json(std::string_view text) {
+  // The stack grows as entries come: most texts are a few thousand entries deep at most, and reserving
+  // room for every entry the text could hold (one in two bytes) would cost memory that counts against
+  // the system's limit even untouched.
+  return detail::read_json(text, kFirstStackSlots);
 }
 
 }  // namespace json
