@@ -129,6 +129,7 @@ for name in $shapes; do
     : >"$work/$name-$output.log"
     round=1
     while [ $round -le $rounds ]; do
+      # On the block the transfer floor is timed in the same rounds as wdmr-cli.
       if [ $name = block ]; then set -- -n 'transfer floor' "$floor_block"; else set --; fi
       hyperfine -N --output=$output --warmup 2 --runs $((30 / rounds)) \
         --export-json "$work/$name-$output-cli-$round.out.json" \
@@ -149,9 +150,9 @@ peak() { # group, name, command line; the largest process of a pipeline counts
 : >"$work/peaks"
 peak small wdmr-cli "$cli_small"
 peak small floor "$work/connect_floor $port_small"
-peak block 'transfer floor' "$floor_block"
 peak small curl "$curl_small"
 peak small 'curl | jq .result' "$curl_small | jq .result"
+peak block 'transfer floor' "$floor_block"
 for name in $shapes; do
   peak $name wdmr-cli "$(cli_call $name)"
   peak $name 'curl | jq .result' "$(curl_call $name) | jq .result"
