@@ -256,11 +256,15 @@ check("wine: block, stdout pipe: wdmr-cli.exe / transfer floor.exe",
 def figure(r):
     return f"{ms(r['median'])} (user {r['user'] * 1e3:.1f}, sys {r['system'] * 1e3:.1f} ms; {r['runs']} runs)"
 print("### getblock, block.json, against the transfer floor\n")
-print("Medians over the interleaved rounds; user and system time are hyperfine's means.\n")
-print("| | wdmr-cli | transfer floor | ratio |")
-print("|---|---:|---:|---:|")
+print("Medians over the interleaved rounds; user and system time are hyperfine's means. Under wine the floor's")
+print("wall time is mostly waiting for wine's other processes and moves with the load; CPU time moves less.\n")
+print("| | wdmr-cli | transfer floor | ratio | CPU ratio |")
+print("|---|---:|---:|---:|---:|")
+def cpu(r):
+    return r["user"] + r["system"]
 for label, ours, floor in floors:
-    print(f"| {label} | {figure(ours)} | {figure(floor)} | {ours['median'] / floor['median']:.2f}x |")
+    print(f"| {label} | {figure(ours)} | {figure(floor)} | {ours['median'] / floor['median']:.2f}x "
+          f"| {cpu(ours) / cpu(floor):.2f}x |")
 print()
 print("### Targets\n")
 print("| figure | value | target | |")
