@@ -4,8 +4,7 @@
 // write) and, with mingw-w64, for wine (Winsock's recv and WriteFile).
 // Usage: transfer_floor PORT
 #ifdef _WIN32
-#include <winsock2.h>  // before windows.h, which would bring the older winsock.h
-#include <windows.h>
+#include <winsock2.h>  // brings windows.h after itself (the other order brings the older winsock.h)
 #else
 #include <arpa/inet.h>
 #include <netinet/in.h>
