@@ -203,6 +203,17 @@ TEST(Transport, RedirectToAnIpv6LiteralIsFollowedOverIpv6) {
                   .starts_with(prefix(first->port()) + "Connection Failed: Connect error: "));
 }
 
+// Reached over IPv4 on every system: Winsock's IPv6 sockets are IPv6-only unless told otherwise.
+TEST(Transport, RedirectToAnIpv4MappedLiteralReachesTheIpv4Listener) {
+  auto target = start_node({ok("mapped")});
+  ASSERT_TRUE(target);
+  auto first = start_node({redirect(302, "http://[::ffff:127.0.0.1]:" + std::to_string(target->port()) + "/m")});
+  ASSERT_TRUE(first);
+  EXPECT_EQ(rpc::send_rpc({first->port(), "T"}, "{}").value_or("failed"), "mapped");
+  ASSERT_EQ(target->requests().size(), 1u);
+  EXPECT_TRUE(target->requests()[0].starts_with("GET /m HTTP/1.1\r\n"));
+}
+
 TEST(Transport, UnfollowableRedirectsFail) {
   auto node = start_node({redirect(302, "http://bad host/"), redirect(302, "http://bad\xFF\xC3 host/"),
                           redirect(302, "https://127.0.0.1/"), redirect(302, "http://no-such-host.invalid/")});
