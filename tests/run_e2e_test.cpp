@@ -175,6 +175,20 @@ TEST_F(RunE2e, ClosedStdoutIsAnInternalFault) {
   EXPECT_TRUE(result.err.starts_with("failed printing to stdout: ")) << result.err;
 }
 
+// A reply that does not fit in memory is a failure like any other: no abort, no core, nothing printed.
+TEST_F(RunE2e, MemoryRunningOutIsReported) {
+  if (test_support::kWindows) GTEST_SKIP() << "the address space limit is set by a POSIX shell";
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address space limit";
+#endif
+  RunOptions options;
+  options.address_space_kib = 10 * 1024;  // enough to start, not enough for the body
+  RunResult result = call(http_reply(R"({"result":")" + std::string(10'000'000, 'a') + R"("})"), {"getblock"}, options);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Error: out of memory\n");
+  EXPECT_EQ(result.out, "");
+}
+
 TEST_F(RunE2e, EarliestFailureDecides) {
   // Unknown network, no data directory and no node: only the network is reported.
   RunResult network = run_cli({"--network", "Regtest", "--rpc-port", "1", "getblockcount"}, no_home());

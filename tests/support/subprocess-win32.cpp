@@ -121,6 +121,7 @@ HANDLE null_for_reading() {
 
 RunResult run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const RunOptions& options) {
+  if (options.address_space_kib) throw std::logic_error("an address space limit is POSIX only");
   std::wstring command_line;
   append_word(command_line, options.argv0 ? widen(*options.argv0) : program.wstring());
   for (const std::string& arg : args) append_word(command_line, widen(arg));

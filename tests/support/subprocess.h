@@ -2,6 +2,7 @@
 // Starts a program as a child process with exact control over its command line, environment and standard
 // handles, and collects the bytes it writes and its exit status.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ struct RunOptions {
   std::optional<std::string> argv0;
   Output out = Output::capture;
   Output err = Output::capture;
+  /// The child's address space limit (as `ulimit -v` sets it), in KiB; POSIX only, not with argv0.
+  std::optional<std::size_t> address_space_kib;
 };
 
 struct RunResult {
