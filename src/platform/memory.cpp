@@ -17,7 +17,7 @@ LargeString::LargeString(std::string_view text) {
 std::expected<LargeString, OutOfMemory> LargeString::with_limit(std::size_t limit) {
   LargeString text;
   if (limit == 0) return text;
-  text.data_ = static_cast<char*>(reserve_pages(limit));
+  text.data_ = static_cast<char*>(reserve_pages(block_capacity(limit)));
   if (!text.data_) return std::unexpected(OutOfMemory{});
   text.limit_ = limit;
   return text;
@@ -26,7 +26,8 @@ std::expected<LargeString, OutOfMemory> LargeString::with_limit(std::size_t limi
 std::expected<void, OutOfMemory> LargeString::resize(std::size_t size) {
   assert(size <= limit_);
   if (size > committed_) {
-    const std::size_t to = std::min(limit_, (size + kLargeBlock - 1) & ~(kLargeBlock - 1));
+    // Whole 2 MiB units where the reservation has them, so that huge pages can back the last one too.
+    const std::size_t to = std::min(block_capacity(limit_), (size + kLargeBlock - 1) & ~(kLargeBlock - 1));
     if (!commit_pages(data_, committed_, to)) return std::unexpected(OutOfMemory{});
     committed_ = to;
   }
