@@ -51,6 +51,9 @@ TEST(MemoryBlock, HugePageAdviceOnlyForWholeHugePages) {
   EXPECT_FALSE(platform::advise_huge_pages(small.data(), 0, small.size()));
   platform::MemoryBlock large(3 * kLargeBlock);
   EXPECT_FALSE(platform::advise_huge_pages(large.data(), 0, kLargeBlock - 1));
+#ifdef _WIN32
+  GTEST_SKIP() << "large pages need a privilege that a console program does not hold";
+#endif
   if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) GTEST_SKIP() << "no transparent huge pages";
   EXPECT_EQ(mapping_flags(large.data()).find(" hg"), std::string::npos);
   EXPECT_TRUE(platform::advise_huge_pages(large.data(), 0, large.size()));
