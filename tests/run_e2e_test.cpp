@@ -175,18 +175,35 @@ TEST_F(RunE2e, ClosedStdoutIsAnInternalFault) {
   EXPECT_TRUE(result.err.starts_with("failed printing to stdout: ")) << result.err;
 }
 
-// A reply that does not fit in memory is a failure like any other: no abort, no core, nothing printed.
+// About 10 MB of objects of 16 members each, as a reply.
+std::string objects_reply() {
+  std::string object = "{";
+  for (int i = 0; i < 16; ++i) object += (i ? ",\"k" : "\"k") + std::to_string(10 + i) + "\":" + std::to_string(i);
+  object += "}";
+  std::string reply = R"({"result":[)" + object;
+  while (reply.size() < 10'000'000) reply += "," + object;
+  return reply + "]}";
+}
+
+// A reply that does not fit in memory is a failure like any other: no abort, no core, nothing printed;
+// whether the body or the document is what does not fit.
 TEST_F(RunE2e, MemoryRunningOutIsReported) {
   if (test_support::kWindows) GTEST_SKIP() << "the address space limit is set by a POSIX shell";
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address space limit";
 #endif
-  RunOptions options;
-  options.address_space_kib = 10 * 1024;  // enough to start, not enough for the body
-  RunResult result = call(http_reply(R"({"result":")" + std::string(10'000'000, 'a') + R"("})"), {"getblock"}, options);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "Error: out of memory\n");
-  EXPECT_EQ(result.out, "");
+  const struct {
+    std::string reply;
+    std::size_t limit_kib;
+  } rows[] = {{R"({"result":")" + std::string(10'000'000, 'a') + R"("})", 10 * 1024}, {objects_reply(), 40 * 1024}};
+  for (const auto& row : rows) {
+    RunOptions options;
+    options.address_space_kib = row.limit_kib;
+    RunResult result = call(http_reply(row.reply), {"getblock"}, options);
+    EXPECT_EQ(result.status, 1) << row.limit_kib;
+    EXPECT_EQ(result.err, "Error: out of memory\n");
+    EXPECT_EQ(result.out, "");
+  }
 }
 
 TEST_F(RunE2e, EarliestFailureDecides) {

@@ -101,7 +101,6 @@ class LargeString {
   char* data() noexcept { return data_; }
   const char* data() const noexcept { return data_; }
   std::size_t size() const noexcept { return size_; }
-  std::size_t limit() const noexcept { return limit_; }
   operator std::string_view() const noexcept { return {data_, size_}; }
   friend bool operator==(const LargeString& a, std::string_view b) noexcept { return std::string_view(a) == b; }
 
