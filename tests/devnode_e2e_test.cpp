@@ -94,7 +94,9 @@ TEST(DevnodeMemory, RunningOutIsReported) {
   RunOptions limited;
   limited.address_space_kib = 16 * 1024;  // enough to start, not to hold a 15 MB request twice over
   RunResult result;
-  std::thread node([&] { result = run_devnode({"--datadir", utf8(datadir), "--rpc-port", std::to_string(port)}, limited); });
+  std::thread node([&] {
+    result = run_devnode({"--datadir", utf8(datadir), "--rpc-port", std::to_string(port)}, limited);
+  });
   for (int i = 0; i < 600 && !fs::exists(datadir / ".cookie"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const std::string body = R"({"method":"getblockcount","params":[")" + std::string(15'000'000, 'a') + R"("]})";

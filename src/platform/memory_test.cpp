@@ -33,8 +33,8 @@ std::string mapping_flags(const void* address) {
 // A large block is whole 2 MiB units, all of them the caller's to write, so that huge-page advice up
 // to its end never reaches memory it does not own.
 TEST(MemoryBlock, LargeBlocksAreWhole2MiBUnitsAndAllUsable) {
-  for (const std::size_t size : {std::size_t{100}, kLargeBlock - 1, kLargeBlock, kLargeBlock + 1,
-                                 5 * kLargeBlock + 12345}) {
+  for (const std::size_t size :
+       {std::size_t{100}, kLargeBlock - 1, kLargeBlock, kLargeBlock + 1, 5 * kLargeBlock + 12345}) {
     platform::MemoryBlock block(size);
     const std::size_t capacity = block.size();
     EXPECT_EQ(capacity, platform::block_capacity(size));
