@@ -1,9 +1,9 @@
 #pragma once
-// The tree that read_json builds. Its nodes live in memory blocks owned by the document, and its
-// strings either point into the text that was read (no escapes) or into those blocks. So the
-// text must outlive the document; copy the root (JsonValue's copy is deep) to keep a value
-// beyond either.
+// The tree that read_json builds. Its nodes live in the document's arena, and its strings either
+// point into the text that was read (no escapes) or into the arena. So the text must outlive the
+// document; copy the root (JsonValue's copy is deep) to keep a value beyond either.
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -11,6 +11,63 @@
 #include "platform/memory.h"
 
 namespace json {
+
+/// Memory for one document's nodes, in blocks given back all together.
+class JsonArena {
+ public:
+  JsonArena() = default;
+  /// The first block, made at the first allocation, has about `first_block` bytes, within the blocks'
+  /// bounds.
+  explicit JsonArena(std::size_t first_block) : next_block_(std::clamp(first_block, kFirstBlock, kLastBlock)) {}
+
+  /// Memory aligned for a JsonValue: every size is rounded up to whole words, so the cursor stays aligned.
+  void* allocate(std::size_t bytes) {
+    bytes = (bytes + alignof(JsonValue) - 1) & ~(alignof(JsonValue) - 1);
+    if (left_ < bytes) [[unlikely]] return allocate_apart(bytes);
+    std::byte* result = cursor_;
+    cursor_ += bytes;
+    left_ -= bytes;
+    return result;
+  }
+
+  /// A block of `bytes` of its own, kept with the others: a large allocation, or the reader's entry
+  /// stack, where containers may settle as nodes. Inline, as release is: the reader's main loop takes
+  /// in the stack's growth, and an opaque call there costs the whole loop registers (7% more
+  /// instructions on a long array with GCC 12).
+  std::byte* separate_block(std::size_t bytes) {
+    blocks_.emplace_back(bytes);
+    advise_huge_pages(blocks_.back());
+    return blocks_.back().data();
+  }
+  /// Gives back a block of separate_block before the others.
+  void release(std::byte* block) {
+    for (auto it = blocks_.end(); it != blocks_.begin();) {
+      if ((--it)->data() == block) {
+        blocks_.erase(it);
+        return;
+      }
+    }
+  }
+
+ private:
+  // Blocks double up to 4 MiB as the tree grows, so at most that much is not yet filled. A larger
+  // allocation takes a block of its own.
+  static constexpr std::size_t kFirstBlock = 4096;
+  static constexpr std::size_t kLastBlock = std::size_t{4} << 20;
+
+  /// From a new block: the next of the doubling ones, or one of its own for a larger allocation.
+  void* allocate_apart(std::size_t bytes);
+  /// Every block is filled from its start, as far as it is used, so from 2 MiB on whole huge pages are
+  /// cheaper: one page fault each instead of 512.
+  static void advise_huge_pages(const platform::MemoryBlock& block) {
+    if (block.size() >= platform::kLargeBlock) platform::advise_huge_pages(block.data(), 0, block.size());
+  }
+
+  std::vector<platform::MemoryBlock> blocks_;
+  std::byte* cursor_ = nullptr;
+  std::size_t left_ = 0;
+  std::size_t next_block_ = kFirstBlock;
+};
 
 class JsonDocument {
  public:
@@ -22,8 +79,8 @@ class JsonDocument {
 
  private:
   friend class JsonReader;
-  std::vector<platform::MemoryBlock> blocks_;
-  JsonValue root_;  ///< borrows from blocks_ and the text
+  JsonArena arena_;
+  JsonValue root_;  ///< borrows from arena_ and the text
 };
 
 }  // namespace json

@@ -1,13 +1,14 @@
 #pragma once
-// Raw node access, and the order of an object's members, for this module's own code only.
+// Raw node access, for this module's own code only.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <new>
 #include <string_view>
-#include <utility>
 
+#include "json/document.h"
+#include "json/rejection.h"
 #include "json/value.h"
 
 namespace json {
@@ -18,7 +19,6 @@ struct JsonValueAccess {
     JsonValue::Payload payload;
     std::uint64_t meta;
   };
-  static constexpr std::uint64_t kOwnedBit = JsonValue::kOwnedBit;
   static constexpr std::uint64_t kPlainBit = JsonValue::kPlainBit;
   static constexpr int kSizeShift = JsonValue::kSizeShift;
 
@@ -39,7 +39,6 @@ struct JsonValueAccess {
     new (where) JsonMember(JsonValue(key.payload, key.meta), JsonValue(value.payload, value.meta), 0);
   }
   static JsonValue value(const Slot& slot) noexcept { return JsonValue(slot.payload, slot.meta); }
-  static double floating(const JsonValue& v) noexcept { return v.payload_.d; }
   static bool plain(const JsonValue& v) noexcept { return (v.meta_ & kPlainBit) != 0; }
   static const JsonValue& key(const JsonMember& m) noexcept { return m.key_; }
   /// A string's length or a container's count of entries, whatever the kind.
@@ -50,31 +49,19 @@ struct JsonValueAccess {
 
 using JsonSlot = JsonValueAccess::Slot;
 
-/// Orders an object's members by key, stably, and keeps the last of each run of equal keys; returns how
-/// many are kept, at the front.
-template <class Member, class KeyOf>
-std::size_t sort_unique_members(Member* m, std::size_t n, KeyOf key_of) {
-  std::size_t i = 1;
-  while (i < n && key_of(m[i - 1]) < key_of(m[i])) ++i;
-  if (i >= n) return n;
-  auto less = [&key_of](const Member& a, const Member& b) { return key_of(a) < key_of(b); };
-  if (n <= 32) {
-    for (; i < n; ++i) {  // insertion sort: stable, and quick for the usual dozen keys
-      Member x = std::move(m[i]);
-      std::size_t j = i;
-      for (; j > 0 && less(x, m[j - 1]); --j) m[j] = std::move(m[j - 1]);
-      m[j] = std::move(x);
-    }
-  } else {
-    std::stable_sort(m, m + n, less);
-  }
-  std::size_t out = 0;
-  for (std::size_t k = 0; k < n; ++k) {
-    if (k + 1 < n && key_of(m[k]) == key_of(m[k + 1])) continue;
-    if (out != k) m[out] = std::move(m[k]);
-    ++out;
-  }
-  return out;
-}
+/// Why the reader stopped, and where: just past the byte at which it stopped, or the end of the text
+/// when the text ended first. JsonRejection::position is this pointer's offset in the text.
+struct ReadFault {
+  JsonRejectReason reason{};
+  const char* past = nullptr;
+};
+
+namespace detail {
+
+/// read_json with an entry stack that starts at `stack_slots` slots: tests choose it to make the stack
+/// grow and to stop containers from settling in place.
+std::expected<JsonDocument, JsonRejection> read_json(std::string_view text, std::size_t stack_slots);
+
+}  // namespace detail
 
 }  // namespace json

@@ -31,7 +31,8 @@ bool short_decimal(double x, char (&digits)[20], int& n, int& k) noexcept {
     const double y = x * kPowersOfTen[p];
     if (y >= kTwoTo40) return false;
     auto m = static_cast<std::uint64_t>(y + 0.5);
-    // An m that reads back as x lies within y·2^-52 of y; the division only tests those.
+    // An m that reads back as x lies within about y·2^-52 of y (half an ulp of x, scaled, and the
+    // rounding of y); the test allows four times that, and the division decides for those it lets by.
     if (m == 0 || std::fabs(y - static_cast<double>(m)) > y * 0x1p-50) continue;
     if (static_cast<double>(m) / kPowersOfTen[p] != x) continue;
     int exponent = -p;

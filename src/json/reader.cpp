@@ -1,15 +1,15 @@
 #include "json/reader.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string>
+#include <utility>
 
 #include "json/bytes.h"
 #include "json/internal.h"
-#include "json/powers.h"
+#include "json/member_order.h"
+#include "json/number_rule.h"
 #include "json/scan.h"
 
 namespace json {
@@ -18,35 +18,11 @@ namespace {
 
 using Access = JsonValueAccess;
 using R = JsonRejectReason;
+using detail::byte_at;
+using detail::is_space;
 
 constexpr int kMaxOpenContainers = 127;  // the 128th bracket would use up the nesting budget
-constexpr std::uint64_t kMaxDiv10 = std::numeric_limits<std::uint64_t>::max() / 10;
-constexpr unsigned kMaxMod10 = std::numeric_limits<std::uint64_t>::max() % 10;
-constexpr int kSafeDigits = 19;  // any 19 digits fit in 64 bits
-
-struct CharTables {
-  bool space[256] = {};
-  bool digit[256] = {};
-  bool fraction_or_exponent[256] = {};
-  signed char hex[256] = {};
-  constexpr CharTables() {
-    for (unsigned char c : {' ', '\t', '\n', '\r'}) space[c] = true;
-    for (int c = 0; c < 256; ++c) hex[c] = -1;
-    for (int c = '0'; c <= '9'; ++c) {
-      digit[c] = true;
-      hex[c] = static_cast<signed char>(c - '0');
-    }
-    for (unsigned char c : {'.', 'e', 'E'}) fraction_or_exponent[c] = true;
-    for (int c = 'a'; c <= 'f'; ++c) hex[c] = static_cast<signed char>(c - 'a' + 10);
-    for (int c = 'A'; c <= 'F'; ++c) hex[c] = static_cast<signed char>(c - 'A' + 10);
-  }
-};
-constexpr CharTables kChars;
-
-inline unsigned char byte_at(const char* p) { return static_cast<unsigned char>(*p); }
-inline bool is_digit(const char* p) { return kChars.digit[byte_at(p)]; }
-inline unsigned digit_of(const char* p) { return byte_at(p) - unsigned{'0'}; }  ///< above 9 for any other byte
-inline bool is_space(const char* p) { return kChars.space[byte_at(p)]; }
+constexpr std::size_t kFirstStackSlots = 4096;  ///< 64 KiB
 
 inline const char* skip_space(const char* p, const char* end) {
   while (p != end && is_space(p)) ++p;
@@ -61,16 +37,6 @@ inline bool to_token(const char*& p, const char* end) {
   p = skip_space(p, end);
   return p != end;
 }
-
-// A member's two slots side by side on the reader's stack.
-struct MemberSlot {
-  JsonSlot key;
-  JsonSlot value;
-};
-static_assert(sizeof(JsonValue) == sizeof(JsonSlot) && sizeof(JsonMember) == sizeof(MemberSlot) &&
-              sizeof(MemberSlot) == 2 * sizeof(JsonSlot));
-
-constexpr auto key_of = [](const MemberSlot& m) { return Access::slot_string(m.key); };
 
 void append_utf8(std::string& out, std::uint32_t code) {
   if (code < 0x80) {
@@ -96,15 +62,31 @@ void append_utf8(std::string& out, std::uint32_t code) {
 // containers wait on one stack of slots (an object's members as key and value side by side). A
 // container that closes is copied into the document's arena at its final size, or, when it makes up
 // most of the live stack, settled where it lies: a large array is then never held twice.
+//
+// The entry stack, one block of the arena, by slot:
+//
+//   | settled containers | entries of the outermost open container | ... | of the innermost one | free |
+//   0                    base_ = frames_[0].start                          frames_[depth_ - 1].start  top_  capacity_
+//
+// A container settled in place keeps its slots as its items or members; the live entries below it move
+// up past it, and base_ with them. The stack starts small and grows as entries come: when it is full,
+// the live entries move to a larger block, and the old one is given back unless containers settled
+// in it, which stay where they lie.
 class JsonReader {
  public:
-  JsonReader(std::string_view text, JsonDocument& doc)
-      : begin_(text.data()), end_(text.data() + text.size()), doc_(doc) {
-    // An entry takes at least two bytes of text ("1," or half of a member), so this holds every
-    // entry, with a quarter to spare for live entries moved above containers settled in place.
-    new_stack(text.size() / 2 + text.size() / 8 + 16);
+  JsonReader(std::string_view text, JsonDocument& doc, std::size_t stack_slots)
+      : begin_(text.data()), end_(text.data() + text.size()), doc_(doc), arena_(text.size() / 2) {
+    new_stack(stack_slots);
   }
 
+  // Two states, each a loop:
+  //   VALUE     at the start of a value (the outer loop). A scalar or an empty container makes v
+  //             whole: COMPLETE. '[' and '{' open a container: VALUE again, for its first entry (in
+  //             an object after the first key).
+  //   COMPLETE  v is a whole value (the inner loop). At depth 0 it is the root, and only white space
+  //             may follow. Otherwise it is the innermost container's next entry, and the byte after
+  //             it decides: a comma leads to VALUE (in an object after the next key; break), the
+  //             closing bracket closes the container into v: COMPLETE again (continue).
   // The position and the stack's top live in locals here: every slot stored on the stack could
   // otherwise be the member they are kept in, and they would be read back after each store.
   bool run() {
@@ -114,19 +96,17 @@ class JsonReader {
     JsonSlot* limit = stack_ + capacity_;
     bool object = false;  ///< the innermost open container is an object
     JsonSlot v{};
-    for (;;) {
-      // At a value: a scalar or an empty container completes v; any other container opens, and the
-      // loop goes on to its first entry.
+    for (;;) {  // VALUE
       if (!to_token(p, end)) return fail_eof(R::eof_value);
       // Strings and numbers before the switch: they are most values, and its jump comes dearer.
       if (*p == '"') {
         p = read_string(p + 1, end, v);
-      } else if (is_digit(p)) {
-        p = read_unsigned(p, end, v);
+      } else if (detail::is_digit(p)) {
+        p = detail::read_unsigned(p, end, v, fault_);
       } else {
         switch (*p) {
           case '-':
-            p = read_number(p, v);
+            p = detail::read_number(p, end, v, fault_);
             break;
           case 'n':
             v = {{}, Access::meta(JsonKind::null)};
@@ -175,15 +155,15 @@ class JsonReader {
         }
       }
       if (p == nullptr) return false;
-      // v is complete: hand it to its container, closing every container that ends here.
-      for (;;) {
+      for (;;) {  // COMPLETE
         if (depth_ == 0) {
           doc_.root_ = Access::value(v);
+          doc_.arena_ = std::move(arena_);
           p = skip_space(p, end);
           if (p != end) return fail_at(R::trailing_characters, p);
           return true;
         }
-        push(top, limit, v);
+        push(top, limit, v, p);
         if (!to_token(p, end)) return fail_eof(object ? R::eof_object : R::eof_list);
         const char c = *p;
         if (c == ',') {
@@ -208,7 +188,7 @@ class JsonReader {
     }
   }
 
-  JsonRejection rejection() const { return rejection_; }
+  JsonRejection rejection() const { return {fault_.reason, static_cast<std::size_t>(fault_.past - begin_)}; }
 
  private:
   struct Frame {
@@ -222,13 +202,13 @@ class JsonReader {
     operator bool() const { return false; }
     operator const char*() const { return nullptr; }
   };
-  Failed fail(R reason, std::size_t position) {
-    rejection_ = {reason, position};
+  Failed fail(R reason, const char* past) {
+    fault_ = {reason, past};
     return {};
   }
   /// Rejects at the byte *q: the position is just past it.
-  Failed fail_at(R reason, const char* q) { return fail(reason, static_cast<std::size_t>(q - begin_) + 1); }
-  Failed fail_eof(R reason) { return fail(reason, static_cast<std::size_t>(end_ - begin_)); }
+  Failed fail_at(R reason, const char* q) { return fail(reason, q + 1); }
+  Failed fail_eof(R reason) { return fail(reason, end_); }
 
   const char* read_literal(const char* p, const char* word) {
     const std::size_t n = std::strlen(word);
@@ -250,7 +230,7 @@ class JsonReader {
     // Of equal keys only the last member is kept, so one that follows its twin replaces it at once:
     // an object of one key said a million times then takes the room of one member.
     if (after_member && detail::same_bytes(Access::slot_string(top[-2]), Access::slot_string(key))) top -= 2;
-    push(top, limit, key);
+    push(top, limit, key, p);
     if (!to_token(p, end)) return fail_eof(R::eof_object);
     if (*p != ':') return fail_at(R::expected_colon, p);
     return p + 1;
@@ -271,247 +251,113 @@ class JsonReader {
   [[gnu::noinline]] const char* read_escaped(const char* start, const char* q, JsonSlot& v) {
     if (q == end_) return fail_eof(R::eof_string);
     scratch_.assign(start, q);
-    p_ = q;
     for (;;) {
-      const char c = *p_;
-      if (c == '"') break;
-      if (c != '\\') return fail_at(R::control_character, p_);
-      if (!read_escape()) return nullptr;
-      q = detail::find_special(p_, end_);
+      if (*q == '"') break;
+      if (*q != '\\') return fail_at(R::control_character, q);
+      const char* p = read_escape(q + 1);
+      if (p == nullptr) return nullptr;
+      q = detail::find_special(p, end_);
       if (q == end_) return fail_eof(R::eof_string);
-      scratch_.append(p_, q);
-      p_ = q;
+      scratch_.append(p, q);
     }
-    char* copy = static_cast<char*>(allocate(scratch_.size()));
+    char* copy = static_cast<char*>(arena_.allocate(scratch_.size()));
     if (!scratch_.empty()) std::memcpy(copy, scratch_.data(), scratch_.size());
     v = Access::string_slot(copy, scratch_.size(), detail::is_plain(scratch_));
-    return p_ + 1;
+    return q + 1;
   }
 
-  // At a backslash inside a string.
-  bool read_escape() {
-    ++p_;
-    if (p_ == end_) return fail_eof(R::eof_string);
-    const char e = *p_++;
+  // Just past a backslash inside a string: the escape's character into scratch_.
+  const char* read_escape(const char* p) {
+    if (p == end_) return fail_eof(R::eof_string);
+    const char e = *p++;
     switch (e) {
       case '"':
       case '\\':
       case '/':
         scratch_.push_back(e);
-        return true;
+        return p;
       case 'b':
         scratch_.push_back('\b');
-        return true;
+        return p;
       case 'f':
         scratch_.push_back('\f');
-        return true;
+        return p;
       case 'n':
         scratch_.push_back('\n');
-        return true;
+        return p;
       case 'r':
         scratch_.push_back('\r');
-        return true;
+        return p;
       case 't':
         scratch_.push_back('\t');
-        return true;
+        return p;
       case 'u':
         break;
       default:
-        return fail(R::invalid_escape, position());
+        return fail(R::invalid_escape, p);
     }
     std::uint32_t unit = 0;
-    if (!read_hex4(unit)) return false;
-    if (unit >= 0xDC00 && unit <= 0xDFFF) return fail(R::lone_leading_surrogate, position());
+    p = read_hex4(p, unit);
+    if (p == nullptr) return nullptr;
+    if (unit >= 0xDC00 && unit <= 0xDFFF) return fail(R::lone_leading_surrogate, p);
     if (unit >= 0xD800 && unit <= 0xDBFF) {
       for (char expected : {'\\', 'u'}) {
-        if (p_ == end_) return fail_eof(R::eof_string);
-        if (*p_ != expected) return fail_at(R::unexpected_end_of_hex_escape, p_);
-        ++p_;
+        if (p == end_) return fail_eof(R::eof_string);
+        if (*p != expected) return fail_at(R::unexpected_end_of_hex_escape, p);
+        ++p;
       }
       std::uint32_t low = 0;
-      if (!read_hex4(low)) return false;
-      if (low < 0xDC00 || low > 0xDFFF) return fail(R::lone_leading_surrogate, position());
+      p = read_hex4(p, low);
+      if (p == nullptr) return nullptr;
+      if (low < 0xDC00 || low > 0xDFFF) return fail(R::lone_leading_surrogate, p);
       unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
     }
     append_utf8(scratch_, unit);
-    return true;
-  }
-
-  bool read_hex4(std::uint32_t& unit) {
-    if (end_ - p_ < 4) return fail_eof(R::eof_string);
-    for (int i = 0; i < 4; ++i) {
-      const int h = kChars.hex[byte_at(p_ + i)];
-      if (h < 0) {
-        p_ += 4;
-        return fail(R::invalid_escape, position());
-      }
-      unit = unit * 16 + static_cast<std::uint32_t>(h);
-    }
-    p_ += 4;
-    return true;
-  }
-
-  std::size_t position() const { return static_cast<std::size_t>(p_ - begin_); }
-
-  // At a digit. A whole number of up to 19 digits cannot overflow, so those need no check; any
-  // other number, or a text that is no number, is read again from its start by read_number.
-  const char* read_unsigned(const char* p, const char* end, JsonSlot& v) {
-    std::uint64_t s = digit_of(p);
-    const char* q = p + 1;
-    for (; q != end; ++q) {
-      const unsigned d = digit_of(q);
-      if (d > 9) break;
-      s = s * 10 + d;
-    }
-    const std::ptrdiff_t digits = q - p;
-    if ((digits > 1 && (*p == '0' || digits > kSafeDigits)) || (q != end && kChars.fraction_or_exponent[byte_at(q)])) {
-      return read_number(p, v);
-    }
-    v = {{}, Access::meta(JsonKind::unsigned_integer)};
-    v.payload.u = s;
-    return q;
-  }
-
-  // Adds the digits from p to s while there is room: fewer than 19 have been added, so none of
-  // them can overflow it.
-  const char* add_digits(const char* p, std::uint64_t& s, int& room) const {
-    const char* stop = end_ - p > room ? p + room : end_;
-    const char* q = p;
-    for (; q != stop; ++q) {
-      const unsigned d = digit_of(q);
-      if (d > 9) break;
-      s = s * 10 + d;
-    }
-    room -= static_cast<int>(q - p);
-    return q;
-  }
-
-  // At '-' or a digit. The representation and the double procedure are fixed: their bits
-  // reach the node, so they must not be swapped for a correctly rounded conversion.
-  [[gnu::noinline]] const char* read_number(const char* p, JsonSlot& v) {
-    const bool negative = *p == '-';
-    if (negative && ++p == end_) return fail_eof(R::eof_value);
-    std::uint64_t s = 0;
-    std::int64_t e = 0;
-    bool whole = true;
-    int room = kSafeDigits;
-    // Set at the first digit that would overflow S; no later digit, integer or fraction, may
-    // then be added, or it would stand in the dropped digit's place.
-    bool full = false;
-    if (*p == '0') {
-      ++p;
-      if (p != end_ && is_digit(p)) return fail_at(R::invalid_number, p);
-    } else if (is_digit(p)) {
-      for (p = add_digits(p, s, room); p != end_ && is_digit(p); ++p) {
-        const unsigned d = byte_at(p) - '0';
-        if (!full && (s < kMaxDiv10 || (s == kMaxDiv10 && d <= kMaxMod10))) {
-          s = s * 10 + d;
-        } else {
-          full = true;
-          ++e;
-        }
-      }
-    } else {
-      return fail_at(R::invalid_number, p);
-    }
-    if (p != end_ && *p == '.') {
-      whole = false;
-      if (++p == end_) return fail_eof(R::eof_value);
-      if (!is_digit(p)) return fail_at(R::invalid_number, p);
-      const char* fraction = p;
-      p = add_digits(p, s, room);
-      e -= p - fraction;
-      for (; p != end_ && is_digit(p); ++p) {
-        const unsigned d = byte_at(p) - '0';
-        if (!full && (s < kMaxDiv10 || (s == kMaxDiv10 && d <= kMaxMod10))) {
-          s = s * 10 + d;
-          --e;
-        } else {
-          full = true;
-        }
-      }
-    }
-    if (p != end_ && (*p == 'e' || *p == 'E')) {
-      whole = false;
-      if (++p == end_) return fail_eof(R::eof_value);
-      const bool negative_exponent = *p == '-';
-      if (*p == '+' || *p == '-') {
-        if (++p == end_) return fail_eof(R::eof_value);
-      }
-      if (!is_digit(p)) return fail_at(R::invalid_number, p);
-      constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-      std::int32_t x = 0;
-      do {
-        const std::int32_t d = byte_at(p) - '0';
-        ++p;
-        if (x > (kMax - d) / 10) {
-          if (s != 0 && !negative_exponent) return fail(R::number_out_of_range, static_cast<std::size_t>(p - begin_));
-          while (p != end_ && is_digit(p)) ++p;
-          set_double(v, negative ? -0.0 : 0.0);
-          return p;
-        }
-        x = x * 10 + d;
-      } while (p != end_ && is_digit(p));
-      e = negative_exponent ? e - x : e + x;
-      e = std::clamp<std::int64_t>(e, std::numeric_limits<std::int32_t>::min(), kMax);
-    }
-    if (whole && !full) {
-      if (!negative) {
-        v = {{}, Access::meta(JsonKind::unsigned_integer)};
-        v.payload.u = s;
-      } else if (s == 0) {
-        set_double(v, -0.0);
-      } else if (s <= (std::uint64_t{1} << 63)) {
-        v = {{}, Access::meta(JsonKind::signed_integer)};
-        v.payload.i = static_cast<std::int64_t>(0 - s);
-      } else {
-        set_double(v, -static_cast<double>(s));
-      }
-      return p;
-    }
-    const std::size_t position = static_cast<std::size_t>(p - begin_);
-    double x = static_cast<double>(s);
-    while (e > 308 || e < -308) {
-      if (x == 0) break;
-      if (e > 0) return fail(R::number_out_of_range, position);
-      x /= 1e308;
-      e += 308;
-    }
-    if (x != 0) {  // the loop leaves a non-zero x only with e in the table's range
-      if (e >= 0) {
-        x *= kPowersOfTen[e];
-        if (std::isinf(x)) return fail(R::number_out_of_range, position);
-      } else {
-        x /= kPowersOfTen[-e];
-      }
-    }
-    set_double(v, negative ? -x : x);
     return p;
   }
 
-  static void set_double(JsonSlot& v, double x) {
-    v = {{}, Access::meta(JsonKind::floating)};
-    v.payload.d = x;
+  // Four hex digits into unit; an invalid one is reported just past all four.
+  const char* read_hex4(const char* p, std::uint32_t& unit) {
+    if (end_ - p < 4) return fail_eof(R::eof_string);
+    for (int i = 0; i < 4; ++i) {
+      const int h = detail::kChars.hex[byte_at(p + i)];
+      if (h < 0) return fail(R::invalid_escape, p + 4);
+      unit = unit * 16 + static_cast<std::uint32_t>(h);
+    }
+    return p + 4;
   }
 
-  void push(JsonSlot*& top, JsonSlot*& limit, const JsonSlot& slot) {
-    if (top == limit) [[unlikely]] {  // beyond the bound new_stack was first given
+  // p is where the text goes on after the slot.
+  void push(JsonSlot*& top, JsonSlot*& limit, const JsonSlot& slot, const char* p) {
+    if (top == limit) [[unlikely]] {
       top_ = static_cast<std::size_t>(top - stack_);
-      new_stack(2 * capacity_);
+      new_stack(grown_capacity(p));
       top = stack_ + top_;
       limit = stack_ + capacity_;
     }
     *top++ = slot;
   }
 
-  // Continues the stack in a fresh block; containers settled in the old one stay there.
+  // Twice the room, or up to eight times when that is all the rest of the text can need: then a long
+  // array, the usual reason for a large stack, moves once while it is still small, and the old block
+  // and the new one are never both large.
+  std::size_t grown_capacity(const char* p) const {
+    const auto rest = static_cast<std::size_t>(end_ - p);
+    // An entry takes at least two bytes of text ("1," or half of a member), and a quarter more may be
+    // needed for live entries moved above containers settled in place.
+    const std::size_t enough = top_ - base_ + 1 + rest / 2 + rest / 8 + 16;
+    return enough <= 8 * capacity_ ? std::max(enough, 2 * capacity_) : 2 * capacity_;
+  }
+
+  // Continues the stack in a fresh block. The old one is given back, unless containers settled in it:
+  // they stay there.
   void new_stack(std::size_t capacity) {
-    doc_.blocks_.emplace_back(capacity * sizeof(JsonSlot));
-    auto* fresh = reinterpret_cast<JsonSlot*>(doc_.blocks_.back().data());
-    // Past its first 2 MiB the stack is reached only by a text of very many entries, which fills it.
-    platform::advise_huge_pages(fresh, platform::kLargeBlock, capacity * sizeof(JsonSlot));
+    JsonSlot* const old = stack_;
+    const bool settled = base_ != 0;
+    auto* fresh = reinterpret_cast<JsonSlot*>(arena_.separate_block(capacity * sizeof(JsonSlot)));
     move_live_stack(fresh, 0);
     capacity_ = capacity;
+    if (old != nullptr && !settled) arena_.release(reinterpret_cast<std::byte*>(old));
   }
 
   // Moves the live entries (those of open containers) to stack[at], where the live stack then begins.
@@ -533,10 +379,10 @@ class JsonReader {
     JsonSlot v;
     if (f.object) {
       auto* entries = reinterpret_cast<MemberSlot*>(first);
-      const MemberOrder order = order_members(entries, slots / 2);
+      const MemberOrder order = orders_.order(entries, slots / 2);
       const std::size_t n = order.kept;
       auto* members = in_place ? reinterpret_cast<JsonMember*>(first)
-                               : static_cast<JsonMember*>(allocate(n * sizeof(JsonMember)));
+                               : static_cast<JsonMember*>(arena_.allocate(n * sizeof(JsonMember)));
       if (order.positions == nullptr) {
         place_members(members, entries, n);
       } else if (!in_place) {
@@ -552,7 +398,7 @@ class JsonReader {
       v.payload.o = members;
     } else {
       auto* items = in_place ? reinterpret_cast<JsonValue*>(first)
-                             : static_cast<JsonValue*>(allocate(slots * sizeof(JsonValue)));
+                             : static_cast<JsonValue*>(arena_.allocate(slots * sizeof(JsonValue)));
       for (std::size_t i = 0; i < slots; ++i) Access::place(items + i, first[i]);
       v = {{}, Access::meta(JsonKind::array, slots)};
       v.payload.a = items;
@@ -568,59 +414,10 @@ class JsonReader {
     for (std::size_t i = 0; i < n; ++i) Access::place_member(out + i, from[i].key, from[i].value);
   }
 
-  // Which members an object keeps, in key order: the last of equal keys. Objects in an array mostly
-  // repeat one list of keys in one order, as a block's transactions do, and objects of two kinds often
-  // alternate (an output and the script inside it): the orders found for the last two lists of keys
-  // of each size serve the next objects with the same keys, without sorting.
-  struct MemberOrder {
-    const std::uint8_t* positions;  ///< text positions of the members kept; null: the first `kept` as they are
-    std::size_t kept;
-  };
-  MemberOrder order_members(MemberSlot* m, std::size_t n) {
-    if (n < 2 || n > kKnownSize) return {nullptr, sort_unique_members(m, n, key_of)};
-    KnownOrder* ways = known_[n];
-    KnownOrder* known = &ways[0];
-    if (!known->matches(m, n)) {
-      known = &ways[1];
-      if (!known->matches(m, n)) {
-        known = &ways[replace_next_[n]];
-        known->learn(m, n);
-      }
-    }
-    replace_next_[n] = known == &ways[0] ? 1 : 0;
-    return {known->in_order ? nullptr : known->order, known->kept};
-  }
-
-  // Arena memory aligned for a JsonValue: every size is rounded up to whole words, so the cursor
-  // stays aligned.
-  void* allocate(std::size_t bytes) {
-    bytes = (bytes + alignof(JsonValue) - 1) & ~(alignof(JsonValue) - 1);
-    if (left_ < bytes) [[unlikely]] new_block(bytes);
-    std::byte* result = cursor_;
-    cursor_ += bytes;
-    left_ -= bytes;
-    return result;
-  }
-
-  void new_block(std::size_t bytes) {
-    // Blocks grow geometrically; memory not yet touched costs nothing, so a generous
-    // block is cheaper than many small ones.
-    const bool first = cursor_ == nullptr;
-    std::size_t size = std::max(bytes, next_block_);
-    next_block_ = std::max<std::size_t>(next_block_ * 2, size);
-    doc_.blocks_.emplace_back(size);
-    cursor_ = doc_.blocks_.back().data();
-    left_ = doc_.blocks_.back().size();
-    // The first block, half the text's size, is nearly always filled by a text large enough for
-    // huge pages to matter.
-    if (first) platform::advise_huge_pages(cursor_, 0, left_);
-  }
-
   const char* begin_;
-  const char* p_ = nullptr;  ///< where an escaped string is being read
   const char* end_;
   JsonDocument& doc_;
-  JsonRejection rejection_{};
+  ReadFault fault_;
 
   Frame frames_[kMaxOpenContainers];
   int depth_ = 0;
@@ -630,45 +427,28 @@ class JsonReader {
   std::size_t capacity_ = 0;
   std::string scratch_;
 
-  static constexpr std::size_t kKnownSize = 16;
-  struct KnownOrder {
-    std::string_view keys[kKnownSize];  ///< in text order
-    std::uint8_t order[kKnownSize];     ///< text positions of the members kept, in key order
-    std::size_t kept = 0;               ///< 0 while none is known
-    bool in_order = false;              ///< the text had them sorted and unique already
+  KnownOrders orders_;
+  MemberSlot reordered_[KnownOrders::kMaxMembers];  ///< a reordered object on its way back to where it lies
 
-    bool matches(const MemberSlot* m, std::size_t n) const {
-      if (kept == 0) return false;
-      for (std::size_t i = 0; i < n; ++i) {
-        if (!detail::same_bytes(key_of(m[i]), keys[i])) return false;
-      }
-      return true;
-    }
-    void learn(const MemberSlot* m, std::size_t n) {
-      std::uint8_t index[kKnownSize];
-      for (std::size_t i = 0; i < n; ++i) {
-        keys[i] = key_of(m[i]);
-        index[i] = static_cast<std::uint8_t>(i);
-      }
-      kept = sort_unique_members(index, n, [m](std::uint8_t i) { return key_of(m[i]); });
-      std::copy(index, index + kept, order);
-      in_order = kept == n && std::is_sorted(index, index + n);
-    }
-  };
-  KnownOrder known_[kKnownSize + 1][2];     ///< by member count, the last two lists of keys
-  std::uint8_t replace_next_[kKnownSize + 1] = {};  ///< the way a new list of keys takes
-  MemberSlot reordered_[kKnownSize];  ///< a reordered object on its way back to where it lies
-
-  std::byte* cursor_ = nullptr;
-  std::size_t left_ = 0;
-  std::size_t next_block_ = std::max<std::size_t>(4096, static_cast<std::size_t>(end_ - begin_) / 2);
+  JsonArena arena_;  ///< the document's once it is read
 };
 
-std::expected<JsonDocument, JsonRejection> read_json(std::string_view text) {
+namespace detail {
+
+std::expected<JsonDocument, JsonRejection> read_json(std::string_view text, std::size_t stack_slots) {
   JsonDocument doc;
-  JsonReader reader(text, doc);
+  JsonReader reader(text, doc, stack_slots);
   if (!reader.run()) return std::unexpected(reader.rejection());
   return doc;
+}
+
+}  // namespace detail
+
+std::expected<JsonDocument, JsonRejection> read_json(std::string_view text) {
+  // The stack grows as entries come: most texts are a few thousand entries deep at most, and reserving
+  // room for every entry the text could hold (one in two bytes) would cost memory that counts against
+  // the system's limit even untouched.
+  return detail::read_json(text, kFirstStackSlots);
 }
 
 }  // namespace json

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "json/internal.h"
 #include "json/test_print.h"
 #include "json/writer.h"
 
@@ -176,9 +177,18 @@ TEST(JsonReader, NumberRepresentationAndValue) {
       {"1234567890.1234567890123", JsonKind::floating, "1234567890.1234567"},
       {"123456789012345678901", JsonKind::floating, "1.2345678901234567e+20"},
       {"1234567890123456789012345678901234567890", JsonKind::floating, "1.2345678901234567e+39"},
-      // Once a digit is dropped, no smaller later digit may take its place.
+      // Once an integer digit is dropped, no later integer digit may take its place.
       {"184467440737095516190e-20", JsonKind::floating, "1.8446744073709553"},
-      {"18446744073709551619.0e-19", JsonKind::floating, "1.8446744073709553"},
+      // Fraction digits are still added while S has room: after 1844674407370955161 and a dropped 6-9, a
+      // fraction digit 0-5 makes S 1844674407370955161x; the first that does not fit ends the adding.
+      {"18446744073709551616.0e-7", JsonKind::floating, "1844674407370.955"},
+      {"18446744073709551619.0e-19", JsonKind::floating, "1.8446744073709551"},
+      {"-18446744073709551616.0e-19", JsonKind::floating, "-1.8446744073709551"},
+      {"18446744073709551617.5e-16", JsonKind::floating, "1844.6744073709551"},
+      {"18446744073709551619.4e-11", JsonKind::floating, "184467440.7370955"},
+      {"18446744073709551618.09e-20", JsonKind::floating, "0.1844674407370955"},
+      {"18446744073709551616.6e-19", JsonKind::floating, "1.8446744073709553"},
+      {"1844674407370955161.95e-18", JsonKind::floating, "1.8446744073709553"},
       {"0.1234567890123456789012345678901234567890", JsonKind::floating, "0.12345678901234568"},
       {"1" + std::string(400, '0') + "e-400", JsonKind::floating, "1.0"},
       {"0." + std::string(400, '0') + "1e400", JsonKind::floating, "0.1"},
@@ -320,6 +330,46 @@ TEST(JsonReader, EntriesKeepTheirPlaceWhereverTheirContainerSettles) {
   for (int round = 0; round < 200; ++round) {
     const std::string text = value(value, 0);
     ASSERT_EQ(compact(text), text);
+  }
+}
+
+// The entry stack may start as small as one slot: it then grows, its live entries moving to a larger block
+// while containers settled in the old one stay there, and a container that could settle in place is
+// copied out instead when the stack has no room above it for the live entries below it. Whatever the
+// start, the document is the same. Containers copied out that are larger than half the arena's next
+// block take a block of their own, and the smaller ones after them go on filling the current block.
+TEST(JsonReader, EveryStartOfTheEntryStackGivesTheSameDocument) {
+  std::string many_members = "[0,{";
+  for (int i = 19; i >= 0; --i) many_members += "\"k" + std::to_string(i % 17) + "\":[" + std::to_string(i) + "],";
+  many_members.back() = '}';
+  many_members += ",1]";
+  std::string large_copied_out = "[[1,2],";
+  for (int i = 0; i < 120; ++i) large_copied_out += "0,";  // too many below to settle in place
+  large_copied_out += "{";
+  for (int i = 0; i < 200; ++i)
+    large_copied_out += "\"m" + std::to_string(1000 - i) + "\":[" + std::to_string(i) + "],";
+  large_copied_out.back() = '}';
+  large_copied_out += ",[";
+  for (int i = 0; i < 300; ++i) large_copied_out += std::to_string(i) + ",";
+  large_copied_out += "[3,4]],[5,6]]";
+  const std::string texts[] = {
+      "[0,[1,2,3,4,5]]",
+      "[[1,2,3,4,5,6,7,8],[9,10,11,12,13,14,15,16,17],[[18,19,20,21,22],23]]",
+      R"({"k":[[1,2,3,4,5,6,7,8,9],{"z":0,"a":[1,2,3,4,5,6,7,8,9,10]},2],"j":[]})",
+      R"([{"b":1,"a":2,"b":3,"c":[],"c":[4],"b":5},{"d":[6,7,8],"c":{"y":1,"x":2},"b":"\n","a":null}])",
+      R"({"a":1,"a":{"x":[1,2,3,4,5,6]},"a":2,"b":0,"a":[3]})",
+      R"([1,{"c":3,"b":2,"a":1},{"c":6,"b":5,"a":4},[{"f":1,"e":2,"d":3,"c":4,"b":5,"a":6}]])",
+      many_members,
+      large_copied_out,
+  };
+  for (const std::string& text : texts) {
+    const std::string expected = compact(text);
+    ASSERT_EQ(expected.find("rejected"), std::string::npos) << text;
+    for (std::size_t slots = 1; slots <= 64; ++slots) {
+      auto doc = detail::read_json(text, slots);
+      ASSERT_TRUE(doc) << text << " from " << slots << " slots";
+      EXPECT_EQ(write_json(doc->root()), expected) << text << " from " << slots << " slots";
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The bytes a JSON string cannot hold as they stand: quote mark, backslash and U+0000-U+001F.
-// Both the reader and the writers skip runs of other bytes sixteen (or eight) at a time.
+// The classes of bytes the reader tells apart, and the bytes a JSON string cannot hold as they stand
+// (quote mark, backslash and U+0000-U+001F): both the reader and the writers skip runs of other bytes
+// sixteen (or eight) at a time.
 
 #include <bit>
 #include <cstdint>
@@ -12,6 +13,30 @@
 #endif
 
 namespace json::detail {
+
+struct CharTables {
+  bool space[256] = {};
+  bool digit[256] = {};
+  bool fraction_or_exponent[256] = {};
+  signed char hex[256] = {};
+  constexpr CharTables() {
+    for (unsigned char c : {' ', '\t', '\n', '\r'}) space[c] = true;
+    for (int c = 0; c < 256; ++c) hex[c] = -1;
+    for (int c = '0'; c <= '9'; ++c) {
+      digit[c] = true;
+      hex[c] = static_cast<signed char>(c - '0');
+    }
+    for (unsigned char c : {'.', 'e', 'E'}) fraction_or_exponent[c] = true;
+    for (int c = 'a'; c <= 'f'; ++c) hex[c] = static_cast<signed char>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c) hex[c] = static_cast<signed char>(c - 'A' + 10);
+  }
+};
+inline constexpr CharTables kChars;
+
+inline unsigned char byte_at(const char* p) noexcept { return static_cast<unsigned char>(*p); }
+inline bool is_digit(const char* p) noexcept { return kChars.digit[byte_at(p)]; }
+inline unsigned digit_of(const char* p) noexcept { return byte_at(p) - unsigned{'0'}; }  ///< above 9 for any other byte
+inline bool is_space(const char* p) noexcept { return kChars.space[byte_at(p)]; }
 
 /// The first byte in [p, end) that is '"', '\\' or below 0x20; end when there is none.
 inline const char* find_special(const char* p, const char* end) noexcept {
