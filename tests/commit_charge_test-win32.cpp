@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "json/reader.h"
 #include "platform/memory.h"
 #include "rpc/request.h"
 #include "support/fake_node.h"
@@ -32,6 +33,32 @@ std::size_t committed_bytes() {
 std::size_t grown_since(std::size_t before) {
   const std::size_t now = committed_bytes();
   return now > before ? now - before : 0;
+}
+
+std::string http_reply(const std::string& body) {
+  return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// Measured while the reply and its document are both held, as they are when the result is written: a
+// plain string, and objects of 16 members that hold 64-character strings, as a block's transactions do.
+TEST(CommitCharge, ReplyAndDocumentStayWithinThreeTimesTheReply) {
+  std::string object = "{";
+  for (int i = 0; i < 16; ++i)
+    object += (i ? ",\"k" : "\"k") + std::to_string(10 + i) + "\":\"" + std::string(64, 'a' + i) + '"';
+  object += "}";
+  std::string objects = R"({"result":[)" + object;
+  while (objects.size() < 10'000'000) objects += "," + object;
+  objects += "]}";
+  for (const std::string& body : {R"({"result":")" + std::string(10'000'000, 'a') + R"("})", objects}) {
+    auto node = FakeNode::start({{http_reply(body)}});
+    ASSERT_TRUE(node) << node.error();
+    const std::size_t before = committed_bytes();
+    auto text = rpc::send_rpc({(*node)->port(), "T"}, "{}");
+    ASSERT_TRUE(text);
+    auto document = json::read_json(*text);
+    ASSERT_TRUE(document);
+    EXPECT_LE(grown_since(before), 3 * body.size()) << body.substr(0, 20);
+  }
 }
 
 // A node that announces the largest body allowed and sends 5 bytes of it.

@@ -206,6 +206,21 @@ TEST_F(RunE2e, MemoryRunningOutIsReported) {
   }
 }
 
+// The document borrows a plain string from the reply, so such a reply needs little more than itself.
+TEST_F(RunE2e, PlainStringOf10MBFitsIn40MiB) {
+  if (test_support::kWindows) GTEST_SKIP() << "the address space limit is set by a POSIX shell";
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address space limit";
+#endif
+  RunOptions options;
+  options.address_space_kib = 40 * 1024;
+  const std::string text(10'000'000, 'a');
+  RunResult result = call(http_reply(R"({"result":")" + text + R"("})"), {"getblock"}, options);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(result.out == '"' + text + "\"\n") << result.out.size() << " bytes out";
+}
+
 TEST_F(RunE2e, EarliestFailureDecides) {
   // Unknown network, no data directory and no node: only the network is reported.
   RunResult network = run_cli({"--network", "Regtest", "--rpc-port", "1", "getblockcount"}, no_home());
