@@ -85,10 +85,7 @@ TEST(DevnodeCommandLine, StreamsAndStatuses) {
 
 // A request that does not fit in memory ends the node as any failure does, its cookie taken away.
 TEST(DevnodeMemory, RunningOutIsReported) {
-  if (test_support::kWindows) GTEST_SKIP() << "the address space limit is set by a POSIX shell";
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address space limit";
-#endif
+  if (auto why = test_support::no_address_space_limit()) GTEST_SKIP() << *why;
   const fs::path datadir = fresh_temp_dir("wdmr-devnode-memory-");
   const std::uint16_t port = free_port();
   RunOptions limited;

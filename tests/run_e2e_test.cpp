@@ -188,10 +188,7 @@ std::string objects_reply() {
 // A reply that does not fit in memory is a failure like any other: no abort, no core, nothing printed;
 // whether the body or the document is what does not fit.
 TEST_F(RunE2e, MemoryRunningOutIsReported) {
-  if (test_support::kWindows) GTEST_SKIP() << "the address space limit is set by a POSIX shell";
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address space limit";
-#endif
+  if (auto why = test_support::no_address_space_limit()) GTEST_SKIP() << *why;
   const struct {
     std::string reply;
     std::size_t limit_kib;
@@ -208,10 +205,7 @@ TEST_F(RunE2e, MemoryRunningOutIsReported) {
 
 // The document borrows a plain string from the reply, so such a reply needs little more than itself.
 TEST_F(RunE2e, PlainStringOf10MBFitsIn40MiB) {
-  if (test_support::kWindows) GTEST_SKIP() << "the address space limit is set by a POSIX shell";
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address space limit";
-#endif
+  if (auto why = test_support::no_address_space_limit()) GTEST_SKIP() << *why;
   RunOptions options;
   options.address_space_kib = 40 * 1024;
   const std::string text(10'000'000, 'a');

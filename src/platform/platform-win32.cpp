@@ -33,9 +33,9 @@ bool is_console(HANDLE handle) {
   return handle && GetConsoleMode(handle, &mode);
 }
 
-/// The console shows UTF-16 whatever its code page; large texts go in pieces that keep surrogate pairs whole.
-// Converted a piece at a time in a buffer of its own: writing allocates nothing, so that even the report of
-// memory running out reaches the console. A piece ends where a character starts.
+/// The console shows UTF-16 whatever its code page. The text goes in pieces, each converted in a buffer of
+/// its own and ending where a character starts: nothing is allocated, so that even the report of memory
+/// running out reaches the console.
 std::expected<void, OsError> write_console(HANDLE handle, std::string_view utf8) {
   constexpr std::size_t kPiece = 8 * 1024;
   wchar_t wide[kPiece];

@@ -133,6 +133,14 @@ RunResult run_program(const std::filesystem::path& program, const std::vector<st
   return result;
 }
 
+std::optional<std::string> no_address_space_limit() {
+#ifdef __SANITIZE_ADDRESS__
+  return "AddressSanitizer's shadow memory does not fit under an address space limit";
+#else
+  return std::nullopt;
+#endif
+}
+
 std::filesystem::path own_folder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
 
 void set_own_env(const std::string& name, const std::optional<std::string>& value) {

@@ -47,6 +47,9 @@ struct RunResult {
 RunResult run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
 
+/// Why RunOptions::address_space_kib cannot work in this build; nullopt when it can.
+std::optional<std::string> no_address_space_limit();
+
 /// The folder that holds the running test executable.
 std::filesystem::path own_folder();
 
