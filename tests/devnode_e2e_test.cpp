@@ -83,6 +83,30 @@ TEST(DevnodeCommandLine, StreamsAndStatuses) {
       << unwritten.err;
 }
 
+// A request that does not fit in memory ends the node as any failure does, its cookie taken away.
+TEST(DevnodeMemory, RunningOutIsReported) {
+  if (auto why = test_support::no_address_space_limit()) GTEST_SKIP() << *why;
+  const fs::path datadir = fresh_temp_dir("wdmr-devnode-memory-");
+  const std::uint16_t port = free_port();
+  RunOptions limited;
+  limited.address_space_kib = 16 * 1024;  // enough to start, not to hold a 15 MB request twice over
+  RunResult result;
+  std::thread node([&] {
+    result = run_devnode({"--datadir", utf8(datadir), "--rpc-port", std::to_string(port)}, limited);
+  });
+  for (int i = 0; i < 600 && !fs::exists(datadir / ".cookie"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const std::string body = R"({"method":"getblockcount","params":[")" + std::string(15'000'000, 'a') + R"("]})";
+  // In parentheses: std::exchange is not meant.
+  (exchange)(port, "POST / HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+  node.join();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(result.err.ends_with("\nwdmr-devnode: out of memory\n")) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_FALSE(fs::exists(datadir / ".cookie"));
+  fs::remove_all(datadir);
+}
+
 /// A dev node on a free port with its own APPDATA, run on a thread until it stops.
 class DevnodeSession : public testing::Test {
  protected:

@@ -175,6 +175,46 @@ TEST_F(RunE2e, ClosedStdoutIsAnInternalFault) {
   EXPECT_TRUE(result.err.starts_with("failed printing to stdout: ")) << result.err;
 }
 
+// About 10 MB of objects of 16 members each, as a reply.
+std::string objects_reply() {
+  std::string object = "{";
+  for (int i = 0; i < 16; ++i) object += (i ? ",\"k" : "\"k") + std::to_string(10 + i) + "\":" + std::to_string(i);
+  object += "}";
+  std::string reply = R"({"result":[)" + object;
+  while (reply.size() < 10'000'000) reply += "," + object;
+  return reply + "]}";
+}
+
+// A reply that does not fit in memory is a failure like any other: no abort, no core, nothing printed;
+// whether the body or the document is what does not fit.
+TEST_F(RunE2e, MemoryRunningOutIsReported) {
+  if (auto why = test_support::no_address_space_limit()) GTEST_SKIP() << *why;
+  const struct {
+    std::string reply;
+    std::size_t limit_kib;
+  } rows[] = {{R"({"result":")" + std::string(10'000'000, 'a') + R"("})", 10 * 1024}, {objects_reply(), 40 * 1024}};
+  for (const auto& row : rows) {
+    RunOptions options;
+    options.address_space_kib = row.limit_kib;
+    RunResult result = call(http_reply(row.reply), {"getblock"}, options);
+    EXPECT_EQ(result.status, 1) << row.limit_kib;
+    EXPECT_EQ(result.err, "Error: out of memory\n");
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+// The document borrows a plain string from the reply, so such a reply needs little more than itself.
+TEST_F(RunE2e, PlainStringOf10MBFitsIn40MiB) {
+  if (auto why = test_support::no_address_space_limit()) GTEST_SKIP() << *why;
+  RunOptions options;
+  options.address_space_kib = 40 * 1024;
+  const std::string text(10'000'000, 'a');
+  RunResult result = call(http_reply(R"({"result":")" + text + R"("})"), {"getblock"}, options);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(result.out == '"' + text + "\"\n") << result.out.size() << " bytes out";
+}
+
 TEST_F(RunE2e, EarliestFailureDecides) {
   // Unknown network, no data directory and no node: only the network is reported.
   RunResult network = run_cli({"--network", "Regtest", "--rpc-port", "1", "getblockcount"}, no_home());

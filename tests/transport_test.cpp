@@ -37,6 +37,10 @@ std::string prefix(std::uint16_t port) {
   return "could not reach the node on port " + p + ": http://127.0.0.1:" + p + "/: ";
 }
 
+std::string body_or_failed(const std::expected<platform::LargeString, cli::CliError>& result) {
+  return result ? std::string(*result) : "failed";
+}
+
 // The message of a failed call, which must stand alone.
 std::string failure_of(const std::expected<platform::LargeString, cli::CliError>& result) {
   if (result) return "(no failure; body " + std::string(*result) + ")";
@@ -112,10 +116,10 @@ TEST(Transport, StatusRepliesAreHandedOn) {
                           {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n"},
                           {"HTTP/1.0 200 OK\r\n\r\n\xff" "until close"}});
   ASSERT_TRUE(node);
-  EXPECT_EQ(rpc::send_rpc({node->port(), "T"}, "{}").value_or("failed"), "{\"error\":{\"code\":-1}}\n");
-  EXPECT_EQ(rpc::send_rpc({node->port(), "T"}, "{}").value_or("failed"), "");
-  EXPECT_EQ(rpc::send_rpc({node->port(), "T"}, "{}").value_or("failed"), "abcde");
-  EXPECT_EQ(rpc::send_rpc({node->port(), "T"}, "{}").value_or("failed"), "\xef\xbf\xbduntil close");
+  EXPECT_EQ(body_or_failed(rpc::send_rpc({node->port(), "T"}, "{}")), "{\"error\":{\"code\":-1}}\n");
+  EXPECT_EQ(body_or_failed(rpc::send_rpc({node->port(), "T"}, "{}")), "");
+  EXPECT_EQ(body_or_failed(rpc::send_rpc({node->port(), "T"}, "{}")), "abcde");
+  EXPECT_EQ(body_or_failed(rpc::send_rpc({node->port(), "T"}, "{}")), "\xef\xbf\xbduntil close");
 }
 
 TEST(Transport, BrokenRepliesFailWithTheirTexts) {
@@ -152,7 +156,7 @@ TEST(Transport, SeeOtherRedirectBecomesAGetWithoutToken) {
   for (int status : {301, 302, 303}) {
     auto first = start_node({redirect(status, target->url("/next?x=1"))});
     ASSERT_TRUE(first);
-    EXPECT_EQ(rpc::send_rpc({first->port(), "SECRET"}, "{}").value_or("failed"), "from the second node") << status;
+    EXPECT_EQ(body_or_failed(rpc::send_rpc({first->port(), "SECRET"}, "{}")), "from the second node") << status;
   }
   auto requests = target->requests();
   ASSERT_EQ(requests.size(), 3u);
@@ -167,8 +171,8 @@ TEST(Transport, OtherRedirectStatusesAreFinal) {
   auto first = start_node({redirect(307, target->url()), redirect(308, target->url()), redirect(300, target->url()),
                            {"HTTP/1.1 302 Found\r\nContent-Length: 11\r\nx: y\r\n\r\nno location"}});
   ASSERT_TRUE(first);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(rpc::send_rpc({first->port(), "T"}, "{}").value_or("failed"), "moved");
-  EXPECT_EQ(rpc::send_rpc({first->port(), "T"}, "{}").value_or("failed"), "no location");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(body_or_failed(rpc::send_rpc({first->port(), "T"}, "{}")), "moved");
+  EXPECT_EQ(body_or_failed(rpc::send_rpc({first->port(), "T"}, "{}")), "no location");
   EXPECT_TRUE(target->requests().empty());
 }
 
@@ -184,7 +188,7 @@ TEST(Transport, FifthRedirectInARowFails) {
   ASSERT_TRUE(end);
   auto hops = start_node({redirect(302, "/1"), redirect(301, "/2"), redirect(303, "/3"), redirect(302, end->url("/4"))});
   ASSERT_TRUE(hops);
-  EXPECT_EQ(rpc::send_rpc({hops->port(), "T"}, "{}").value_or("failed"), "arrived");
+  EXPECT_EQ(body_or_failed(rpc::send_rpc({hops->port(), "T"}, "{}")), "arrived");
   EXPECT_TRUE(end->requests().at(0).starts_with("GET /4 HTTP/1.1\r\n"));
 }
 
@@ -194,13 +198,24 @@ TEST(Transport, RedirectToAnIpv6LiteralIsFollowedOverIpv6) {
   const std::uint16_t port = (*target)->port();
   auto first = start_node({redirect(302, (*target)->url("/v6")), redirect(302, (*target)->url("/gone"))});
   ASSERT_TRUE(first);
-  EXPECT_EQ(rpc::send_rpc({first->port(), "T"}, "{}").value_or("failed"), "over IPv6");
+  EXPECT_EQ(body_or_failed(rpc::send_rpc({first->port(), "T"}, "{}")), "over IPv6");
   EXPECT_EQ((*target)->requests().at(0),
             "GET /v6 HTTP/1.1\r\nHost: [::1]:" + std::to_string(port) + "\r\n" + kAgent + "Accept: */*\r\n\r\n");
   // With nothing listening there any more, it is the connect that fails.
   (*target)->stop();
   EXPECT_TRUE(failure_of(rpc::send_rpc({first->port(), "T"}, "{}"))
                   .starts_with(prefix(first->port()) + "Connection Failed: Connect error: "));
+}
+
+// Reached over IPv4 on every system: Winsock's IPv6 sockets are IPv6-only unless told otherwise.
+TEST(Transport, RedirectToAnIpv4MappedLiteralReachesTheIpv4Listener) {
+  auto target = start_node({ok("mapped")});
+  ASSERT_TRUE(target);
+  auto first = start_node({redirect(302, "http://[::ffff:127.0.0.1]:" + std::to_string(target->port()) + "/m")});
+  ASSERT_TRUE(first);
+  EXPECT_EQ(body_or_failed(rpc::send_rpc({first->port(), "T"}, "{}")), "mapped");
+  ASSERT_EQ(target->requests().size(), 1u);
+  EXPECT_TRUE(target->requests()[0].starts_with("GET /m HTTP/1.1\r\n"));
 }
 
 TEST(Transport, UnfollowableRedirectsFail) {

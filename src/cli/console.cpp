@@ -51,6 +51,8 @@ std::expected<void, platform::OsError> flush_stdout() {
   return {};
 }
 
+void drop_stdout() { stdout_state().buffer.clear(); }
+
 void write_stderr(std::string_view text) { (void)platform::write_std_stream(platform::StdStream::err, text); }
 
 }  // namespace cli

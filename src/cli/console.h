@@ -14,6 +14,8 @@ namespace cli {
 void write_stdout(std::string_view text);
 /// Writes out everything queued; the first failure of any write to standard output, if there was one.
 std::expected<void, platform::OsError> flush_stdout();
+/// Forgets what is queued for standard output and was not written yet.
+void drop_stdout();
 /// Writes UTF-8 text to standard error, ignoring failures.
 void write_stderr(std::string_view text);
 

@@ -53,6 +53,12 @@ std::string report_text(const CliError& error) {
 
 void report_error(const CliError& error) { write_stderr(report_text(error)); }
 
+void report_out_of_memory(std::string_view program_prefix) {
+  drop_stdout();
+  write_stderr(program_prefix);
+  write_stderr("out of memory\n");
+}
+
 void report_stdout_failure(const platform::OsError& error) {
   write_stderr("failed printing to stdout: " + error.describe() + "\n");
 }

@@ -11,10 +11,10 @@ namespace http {
 namespace {
 
 constexpr std::size_t kReadLimit = kMaxBody + 1;  // one byte past the limit tells "too big" from "just fits"
-constexpr std::size_t kFirstGrowth = 64 * 1024;
 
 BodyError chunk_error() { return BodyError{"Error while decoding chunks"}; }
 BodyError os_failure(const platform::OsError& error) { return BodyError{error.describe()}; }
+BodyError out_of_memory() { return BodyError{"out of memory"}; }
 
 // An unsigned decimal with an optional leading '+', as the whole text; nullopt otherwise or on overflow.
 std::optional<std::uint64_t> parse_decimal(std::string_view text) {
@@ -30,53 +30,41 @@ std::optional<std::uint64_t> parse_decimal(std::string_view text) {
   return value;
 }
 
-// Makes room without writing it: a page is touched only when the bytes for it arrive. Room that will be
-// written whole gets huge pages, asked for before the string's terminating zero touches its last page.
-// (GCC 12 hands the operation the capacity rather than the size asked for, so the size is returned as asked.)
-void grow(platform::LargeString& body, std::size_t size, bool whole = false) {
-  body.resize_and_overwrite(size, [size, whole](char* data, std::size_t) {
-    if (whole) platform::advise_huge_pages(data, 0, size);
-    return size;
-  });
-}
-
-// Reads into body[filled, want); stops early only at the end of the stream.
+// Reads into body[filled, want), the body growing a step at a time as the bytes arrive, so that a peer
+// that promises much and sends little costs little; stops early only at the end of the stream. The body
+// ends up as long as what was read.
 std::expected<std::size_t, BodyError> read_into(ByteReader& reader, platform::LargeString& body, std::size_t filled,
                                                 std::size_t want) {
   while (filled < want) {
-    auto got = reader.read(std::span<char>(body.data() + filled, want - filled));
-    if (!got) return std::unexpected(os_failure(got.error()));
-    if (*got == 0) break;
-    filled += *got;
-  }
-  return filled;
-}
-
-std::expected<platform::LargeString, BodyError> read_length(ByteReader& reader, std::uint64_t length) {
-  std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, kReadLimit));
-  platform::LargeString body;
-  grow(body, want, true);
-  auto filled = read_into(reader, body, 0, want);
-  if (!filled) return std::unexpected(std::move(filled.error()));
-  if (*filled < want) return std::unexpected(BodyError{"response body closed before all bytes were read"});
-  return body;
-}
-
-std::expected<platform::LargeString, BodyError> read_until_close(ByteReader& reader) {
-  platform::LargeString body;
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == body.size()) {
-      if (filled == kReadLimit) break;
-      grow(body, std::min(kReadLimit, std::max(kFirstGrowth, body.size() * 2)));
-    }
+    if (filled == body.size() && !body.resize(std::min(want, filled + platform::kLargeBlock)))
+      return std::unexpected(out_of_memory());
     auto got = reader.read(std::span<char>(body.data() + filled, body.size() - filled));
     if (!got) return std::unexpected(os_failure(got.error()));
     if (*got == 0) break;
     filled += *got;
   }
-  body.resize(filled);
-  return body;
+  (void)body.resize(filled);  // shrinks: cannot fail
+  return filled;
+}
+
+std::expected<platform::LargeString, BodyError> read_length(ByteReader& reader, std::uint64_t length) {
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, kReadLimit));
+  auto body = platform::LargeString::with_limit(want);
+  if (!body) return std::unexpected(out_of_memory());
+  // Announced, so nearly always written whole: huge pages pay.
+  body->expect_full();
+  auto filled = read_into(reader, *body, 0, want);
+  if (!filled) return std::unexpected(std::move(filled.error()));
+  if (*filled < want) return std::unexpected(BodyError{"response body closed before all bytes were read"});
+  return std::move(*body);
+}
+
+std::expected<platform::LargeString, BodyError> read_until_close(ByteReader& reader) {
+  auto body = platform::LargeString::with_limit(kReadLimit);
+  if (!body) return std::unexpected(out_of_memory());
+  auto filled = read_into(reader, *body, 0, kReadLimit);
+  if (!filled) return std::unexpected(std::move(filled.error()));
+  return std::move(*body);
 }
 
 // The next byte of the stream; nullopt at its end.
@@ -160,7 +148,8 @@ std::expected<void, BodyError> skip_trailers(ByteReader& reader) {
 }
 
 std::expected<platform::LargeString, BodyError> read_chunked(ByteReader& reader) {
-  platform::LargeString body;
+  auto body = platform::LargeString::with_limit(kReadLimit);
+  if (!body) return std::unexpected(out_of_memory());
   std::size_t filled = 0;
   for (;;) {
     auto size = read_chunk_size(reader);
@@ -170,8 +159,7 @@ std::expected<platform::LargeString, BodyError> read_chunked(ByteReader& reader)
       break;
     }
     std::size_t want = filled + static_cast<std::size_t>(std::min<std::uint64_t>(*size, kReadLimit - filled));
-    if (want > body.size()) grow(body, std::min(kReadLimit, std::max({want, kFirstGrowth, body.size() * 2})));
-    auto got = read_into(reader, body, filled, want);
+    auto got = read_into(reader, *body, filled, want);
     if (!got) return std::unexpected(std::move(got.error()));
     // A stream that ends inside a chunk has lost part of the body.
     if (*got < want) return std::unexpected(chunk_error());
@@ -179,8 +167,7 @@ std::expected<platform::LargeString, BodyError> read_chunked(ByteReader& reader)
     if (filled == kReadLimit) break;
     if (auto r = expect_line_end(reader); !r) return std::unexpected(std::move(r.error()));
   }
-  body.resize(filled);
-  return body;
+  return std::move(*body);
 }
 
 }  // namespace

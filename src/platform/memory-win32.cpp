@@ -6,6 +6,7 @@
 
 namespace platform {
 
+// Committed whole: the document's blocks are written wherever the reader needs them.
 void* allocate_block(std::size_t size) {
   if (size < kLargeBlock) return ::operator new(size);
   void* block = VirtualAlloc(nullptr, block_capacity(size), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
@@ -19,6 +20,14 @@ void free_block(void* block, std::size_t size) noexcept {
 }
 
 // Large pages on Windows need a privilege that a console program does not hold.
-void advise_huge_pages(void*, std::size_t, std::size_t) noexcept {}
+bool advise_huge_pages(void*, std::size_t, std::size_t) noexcept { return false; }
+
+void* reserve_pages(std::size_t size) noexcept { return VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_READWRITE); }
+
+bool commit_pages(void* reservation, std::size_t from, std::size_t to) noexcept {
+  return VirtualAlloc(static_cast<char*>(reservation) + from, to - from, MEM_COMMIT, PAGE_READWRITE) != nullptr;
+}
+
+void release_pages(void* reservation, std::size_t) noexcept { VirtualFree(reservation, 0, MEM_RELEASE); }
 
 }  // namespace platform

@@ -33,17 +33,23 @@ bool is_console(HANDLE handle) {
   return handle && GetConsoleMode(handle, &mode);
 }
 
-/// The console shows UTF-16 whatever its code page; large texts go in pieces that keep surrogate pairs whole.
+/// The console shows UTF-16 whatever its code page. The text goes in pieces, each converted in a buffer of
+/// its own and ending where a character starts: nothing is allocated, so that even the report of memory
+/// running out reaches the console.
 std::expected<void, OsError> write_console(HANDLE handle, std::string_view utf8) {
-  NativeString wide = from_utf8(utf8);
-  constexpr std::size_t kChunk = 16 * 1024;
-  for (std::size_t at = 0; at < wide.size();) {
-    std::size_t count = std::min(kChunk, wide.size() - at);
-    if (at + count < wide.size() && IS_HIGH_SURROGATE(wide[at + count - 1])) --count;
-    DWORD written = 0;
-    if (!WriteConsoleW(handle, wide.data() + at, static_cast<DWORD>(count), &written, nullptr))
-      return std::unexpected(last_os_error());
-    at += written ? written : count;
+  constexpr std::size_t kPiece = 8 * 1024;
+  wchar_t wide[kPiece];
+  while (!utf8.empty()) {
+    std::size_t take = std::min(kPiece, utf8.size());
+    for (int back = 0; back < 3 && take < utf8.size() && (utf8[take] & 0xC0) == 0x80; ++back) --take;
+    int count = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(take), wide, static_cast<int>(kPiece));
+    for (int at = 0; at < count;) {
+      DWORD written = 0;
+      if (!WriteConsoleW(handle, wide + at, static_cast<DWORD>(count - at), &written, nullptr))
+        return std::unexpected(last_os_error());
+      at += written ? static_cast<int>(written) : count - at;
+    }
+    utf8.remove_prefix(take);
   }
   return {};
 }

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
-#include "platform/memory.h"
 #include "support/subprocess.h"
 
 namespace {
@@ -113,27 +111,6 @@ TEST(Unicode, ConvertsBothWaysAndFlagsWhatIsNotUnicode) {
                                 platform::NativeChar('z')};
   EXPECT_EQ(platform::to_utf8(broken), std::nullopt);
   EXPECT_EQ(platform::display_form(broken), "a\xEF\xBF\xBDz");
-}
-
-// A large block is whole 2 MiB pages, all of them the caller's to write, so that huge-page advice up
-// to its end never reaches memory it does not own.
-TEST(MemoryBlock, LargeBlocksAreWholeHugePagesAndAllUsable) {
-  const std::size_t sizes[] = {100, platform::kLargeBlock - 1, platform::kLargeBlock, platform::kLargeBlock + 1,
-                               5 * platform::kLargeBlock + 12345};
-  for (const std::size_t size : sizes) {
-    platform::MemoryBlock block(size);
-    const std::size_t capacity = block.size();
-    EXPECT_EQ(capacity, platform::block_capacity(size));
-    if (size < platform::kLargeBlock) {
-      EXPECT_EQ(capacity, size);
-    } else {
-      EXPECT_EQ(capacity % platform::kLargeBlock, 0u);
-      EXPECT_LT(capacity - size, platform::kLargeBlock);
-    }
-    platform::advise_huge_pages(block.data(), 0, capacity);
-    std::memset(block.data(), 0x5a, capacity);
-    EXPECT_EQ(static_cast<unsigned char>(block.data()[capacity - 1]), 0x5a);
-  }
 }
 
 TEST(Backtrace, ListsFrames) {

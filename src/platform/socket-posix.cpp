@@ -74,6 +74,10 @@ std::expected<TcpStream, ConnectError> TcpStream::connect(const IpAddress& addre
   int fd = socket(target.family(), SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return std::unexpected(ConnectError{last_os_error()});
   TcpStream stream(fd);
+  // Cleared whatever the system's default, so that an IPv4-mapped address is reached over IPv4 everywhere.
+  int v6_only = 0;
+  if (target.family() == AF_INET6 && setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &v6_only, sizeof v6_only) != 0)
+    return std::unexpected(ConnectError{last_os_error()});
   if (!set_blocking(fd, false)) return std::unexpected(ConnectError{last_os_error()});
   if (::connect(fd, target.get(), target.length) != 0) {
     if (errno != EINPROGRESS) return std::unexpected(ConnectError{last_os_error()});

@@ -79,6 +79,11 @@ std::expected<TcpStream, ConnectError> TcpStream::connect(const IpAddress& addre
   SOCKET socket = WSASocketW(target.family(), SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
   if (socket == INVALID_SOCKET) return std::unexpected(ConnectError{last_socket_error()});
   TcpStream stream(static_cast<std::intptr_t>(socket));
+  // Winsock makes an IPv6 socket IPv6-only; cleared, it reaches an IPv4-mapped address over IPv4 as Linux does.
+  DWORD v6_only = FALSE;
+  if (target.family() == AF_INET6 &&
+      setsockopt(socket, IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&v6_only), sizeof v6_only) != 0)
+    return std::unexpected(ConnectError{last_socket_error()});
   if (!set_blocking(socket, false)) return std::unexpected(ConnectError{last_socket_error()});
   if (::connect(socket, target.get(), target.length) != 0) {
     if (WSAGetLastError() != WSAEWOULDBLOCK) return std::unexpected(ConnectError{last_socket_error()});

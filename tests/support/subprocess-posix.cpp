@@ -44,6 +44,14 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 RunResult run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const RunOptions& options) {
   std::vector<std::string> argv_texts{options.argv0.value_or(program.string())};
+  // The limit is set by a shell that then becomes the program: posix_spawn has no way to set one.
+  std::filesystem::path spawned_program = program;
+  if (options.address_space_kib) {
+    if (options.argv0) throw std::logic_error("an address space limit with argv0");
+    spawned_program = "/bin/sh";
+    argv_texts = {"sh", "-c", "ulimit -v \"$0\" && exec \"$@\"", std::to_string(*options.address_space_kib),
+                  program.string()};
+  }
   argv_texts.insert(argv_texts.end(), args.begin(), args.end());
   std::vector<char*> argv = pointers(argv_texts);
   std::vector<std::string> env_texts = child_environment(options.env);
@@ -85,7 +93,7 @@ RunResult run_program(const std::filesystem::path& program, const std::vector<st
   }
 
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  int spawned = posix_spawn(&pid, spawned_program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   for (Stream& stream : streams)
     if (stream.write_end >= 0) close(stream.write_end);
@@ -123,6 +131,14 @@ RunResult run_program(const std::filesystem::path& program, const std::vector<st
     if (errno != EINTR) fail("waitpid");
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   return result;
+}
+
+std::optional<std::string> no_address_space_limit() {
+#ifdef __SANITIZE_ADDRESS__
+  return "AddressSanitizer's shadow memory does not fit under an address space limit";
+#else
+  return std::nullopt;
+#endif
 }
 
 std::filesystem::path own_folder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }

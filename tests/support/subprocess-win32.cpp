@@ -121,6 +121,7 @@ HANDLE null_for_reading() {
 
 RunResult run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const RunOptions& options) {
+  if (options.address_space_kib) throw std::logic_error(*no_address_space_limit());
   std::wstring command_line;
   append_word(command_line, options.argv0 ? widen(*options.argv0) : program.wstring());
   for (const std::string& arg : args) append_word(command_line, widen(arg));
@@ -179,6 +180,8 @@ RunResult run_program(const std::filesystem::path& program, const std::vector<st
   result.status = static_cast<int>(code);
   return result;
 }
+
+std::optional<std::string> no_address_space_limit() { return "the address space limit is set by a POSIX shell"; }
 
 std::filesystem::path own_folder() {
   std::wstring path(32768, L'\0');

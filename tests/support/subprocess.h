@@ -2,6 +2,7 @@
 // Starts a program as a child process with exact control over its command line, environment and standard
 // handles, and collects the bytes it writes and its exit status.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ struct RunOptions {
   std::optional<std::string> argv0;
   Output out = Output::capture;
   Output err = Output::capture;
+  /// The child's address space limit (as `ulimit -v` sets it), in KiB; POSIX only, not with argv0.
+  std::optional<std::size_t> address_space_kib;
 };
 
 struct RunResult {
@@ -43,6 +46,9 @@ struct RunResult {
 /// Standard input is the null device. Waits for the child to end.
 RunResult run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
+
+/// Why RunOptions::address_space_kib cannot work in this build; nullopt when it can.
+std::optional<std::string> no_address_space_limit();
 
 /// The folder that holds the running test executable.
 std::filesystem::path own_folder();

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstddef>
+#include <new>
 #include <string>
 
 #include "cli/console.h"
 #include "cli/exit_status.h"
+#include "cli/report.h"
 #include "devnode_options.h"
 #include "devnode_service.h"
 #include "http_request.h"
@@ -110,5 +112,12 @@ cli::ExitStatus run_devnode(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   platform::init_process();
-  return static_cast<int>(cli::finish(run_devnode(argc, argv)));
+  cli::ExitStatus status = cli::ExitStatus::failure;
+  try {
+    status = run_devnode(argc, argv);
+  } catch (const std::bad_alloc&) {
+    remove_cookie();
+    cli::report_out_of_memory("wdmr-devnode: ");
+  }
+  return static_cast<int>(cli::finish(status));
 }

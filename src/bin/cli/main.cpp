@@ -1,5 +1,7 @@
 // wdmr-cli: one JSON-RPC call to the local node per invocation.
 
+#include <new>
+
 #include "bin/cli/command_line.h"
 #include "bin/cli/run.h"
 #include "cli/cli_error.h"
@@ -33,5 +35,13 @@ cli::ExitStatus run_program(int argc, char** argv) {
 int main(int argc, char** argv) {
   platform::init_process();
   cli::read_backtrace_switch();
-  return static_cast<int>(cli::finish(run_program(argc, argv)));
+  cli::ExitStatus status = cli::ExitStatus::failure;
+  // The standard library's containers report memory running out only by throwing; by the time it is
+  // caught here, the run's memory has been given back.
+  try {
+    status = run_program(argc, argv);
+  } catch (const std::bad_alloc&) {
+    cli::report_out_of_memory("Error: ");
+  }
+  return static_cast<int>(cli::finish(status));
 }
