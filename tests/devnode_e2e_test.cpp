@@ -118,10 +118,13 @@ class DevnodeSession : public testing::Test {
     node_ = std::thread([this] {
       node_result_ = run_devnode({"--rpc-port", std::to_string(port_)}, env());
     });
-    // The cookie is written once the port is listening; wine's first start can be slow.
-    for (int i = 0; i < 600 && !fs::exists(cookie_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(fs::exists(cookie_)) << "the dev node wrote no cookie at " << utf8(cookie_);
-    token_ = read_whole(cookie_);
+    // The cookie is written once the port is listening; wine's first start can be slow. The file exists
+    // a moment before its token is in it.
+    for (int i = 0; i < 600 && !is_hex_id(token_); ++i) {
+      if (fs::exists(cookie_)) token_ = read_whole(cookie_);
+      if (!is_hex_id(token_)) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(is_hex_id(token_)) << "the dev node wrote no whole cookie at " << utf8(cookie_);
   }
 
   void TearDown() override {
