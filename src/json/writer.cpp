@@ -96,10 +96,10 @@ constexpr char kLineStart[32] = {'\n', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', '
 constexpr std::size_t kPiece = 4096;
 constexpr std::size_t kSlack = 128;
 constexpr std::size_t kStepRoom = 6 * kPiece + 2 + kSlack;
-// Each piece is one write to stdout, and under wine each write also asks the wineserver whether stdout
-// is a console: pieces of about half a MiB take a 14 MB text out in 30 writes rather than 190 of
-// 96 KiB, for 0.4 MiB more memory touched. Over 64 KiB, stdout passes them on without gathering them.
-constexpr std::size_t kChunkSize = 512 * 1024;
+// Each piece is one write to stdout. Larger pieces save no measurable time (the block's 14 MB in 188
+// writes or in 29 costs the same CPU, natively and under wine) but touch fresh pages for each KiB of
+// buffer; over 64 KiB, stdout passes them on without gathering them.
+constexpr std::size_t kChunkSize = 96 * 1024;
 
 // Where the text goes in pieces: a fixed buffer handed to the sink whenever a step might not fit.
 // A piece ends on a whole UTF-8 character, so a sink that converts each piece sees no split one.
