@@ -12,6 +12,7 @@
 
 #include "json/powers.h"
 #include "json/reader.h"
+#include "json/reference/reference_writer.h"
 #include "json/test_print.h"
 
 namespace json {
@@ -104,6 +105,7 @@ TEST(JsonWriter, DoublesHaveTheShortestRoundTripDigits) {
     const std::string written = write_json(JsonValue::floating(x));
     ASSERT_EQ(digits_and_power(written), digits_and_power(std::string_view(expected, end - expected)))
         << written << " for " << std::string_view(expected, end - expected);
+    ASSERT_EQ(written, reference::double_text(x));  // and their layout
   }
 }
 
