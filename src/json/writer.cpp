@@ -143,6 +143,8 @@ template <bool Pretty, bool Chunked>
 struct TextWriter {
   char* out;
   Chunks* chunks;
+  /// Past this a step might not fit in the chunk: one load and a compare before each step.
+  const char* step_limit = Chunked ? chunks->buffer + kChunkSize - kStepRoom : nullptr;
   /// Where the SizeBound ends, in checked builds.
   [[no_unique_address]] std::conditional_t<kCheckBound && !Chunked, const char*, Unchecked> bound_end{};
 
@@ -204,7 +206,7 @@ struct TextWriter {
 
   // Before each step of at most kStepRoom bytes.
   char* room(char* o) const {
-    if (Chunked && o + kStepRoom > chunks->buffer + kChunkSize) o = chunks->flush(o);
+    if (Chunked && o > step_limit) o = chunks->flush(o);
     if constexpr (kCheckBound && !Chunked) check_bound(o);
     return o;
   }
