@@ -128,7 +128,13 @@ char* write_decimal(char* out, std::uint64_t m, int p) noexcept {
 
 }  // namespace
 
-char* write_unsigned(char* out, std::uint64_t value) noexcept { return write_digits(out, value, digit_count(value)); }
+char* write_unsigned(char* out, std::uint64_t value) noexcept {
+  if (value < 10) {  // counts, indexes and flags, common in replies
+    *out = static_cast<char>('0' + value);
+    return out + 1;
+  }
+  return write_digits(out, value, digit_count(value));
+}
 
 char* write_signed(char* out, std::int64_t value) noexcept {
   auto magnitude = static_cast<std::uint64_t>(value);
