@@ -12,6 +12,7 @@
 
 #include "json/powers.h"
 #include "json/reader.h"
+#include "json/reference/reference_writer.h"
 #include "json/test_print.h"
 
 namespace json {
@@ -32,6 +33,12 @@ TEST(JsonWriter, DoubleLayout) {
       {1.5, "1.5"},
       {-123.456, "-123.456"},
       {0.001234, "0.001234"},
+      {0.00012345, "0.00012345"},
+      {23.12345678, "23.12345678"},
+      {500000000000.0, "500000000000.0"},
+      {1099511627775.5, "1099511627775.5"},
+      {1e-22, "1e-22"},
+      {1.25e-20, "1.25e-20"},
       {0.00001, "0.00001"},
       {0.000015, "0.000015"},
       {0.000001, "1e-6"},
@@ -98,6 +105,7 @@ TEST(JsonWriter, DoublesHaveTheShortestRoundTripDigits) {
     const std::string written = write_json(JsonValue::floating(x));
     ASSERT_EQ(digits_and_power(written), digits_and_power(std::string_view(expected, end - expected)))
         << written << " for " << std::string_view(expected, end - expected);
+    ASSERT_EQ(written, reference::double_text(x));  // and their layout
   }
 }
 
@@ -107,6 +115,15 @@ TEST(JsonWriter, Integers) {
   EXPECT_EQ(write_json(JsonValue::signed_integer(-7)), "-7");
   EXPECT_EQ(write_json(JsonValue::signed_integer(std::numeric_limits<std::int64_t>::min())), "-9223372036854775808");
   EXPECT_EQ(JsonValue::signed_integer(5).kind(), JsonKind::unsigned_integer);
+  // Each length of digits at both its ends.
+  for (std::uint64_t power = 1; power <= 1000000000000000000u; power *= 10) {
+    for (const std::uint64_t u : {power - 1, power, power * 9 + (power - 1)}) {
+      EXPECT_EQ(write_json(JsonValue::unsigned_integer(u)), std::to_string(u));
+      if (u == 0 || u > 9223372036854775808u) continue;
+      const auto s = static_cast<std::int64_t>(0 - u);
+      EXPECT_EQ(write_json(JsonValue::signed_integer(s)), std::to_string(s));
+    }
+  }
 }
 
 TEST(JsonWriter, StringEscapes) {

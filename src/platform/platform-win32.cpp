@@ -33,6 +33,17 @@ bool is_console(HANDLE handle) {
   return handle && GetConsoleMode(handle, &mode);
 }
 
+/// Asked once a stream: a stream does not become a console or stop being one during a run, and under
+/// wine each question is a round trip to the wineserver, which every write to a pipe would pay.
+bool is_console(StdStream stream) {
+  if (stream == StdStream::out) {
+    static const bool out = is_console(std_handle(StdStream::out));
+    return out;
+  }
+  static const bool err = is_console(std_handle(StdStream::err));
+  return err;
+}
+
 /// The console shows UTF-16 whatever its code page. The text goes in pieces, each converted in a buffer of
 /// its own and ending where a character starts: nothing is allocated, so that even the report of memory
 /// running out reaches the console.
@@ -180,7 +191,7 @@ bool is_regular_file(NativeStringView path) {
 std::expected<void, OsError> write_std_stream(StdStream stream, std::string_view utf8) {
   HANDLE handle = std_handle(stream);
   if (!handle) return {};
-  if (is_console(handle) && GetConsoleOutputCP() != CP_UTF8) return write_console(handle, utf8);
+  if (is_console(stream) && GetConsoleOutputCP() != CP_UTF8) return write_console(handle, utf8);
   return write_bytes(handle, utf8);
 }
 
