@@ -2,17 +2,29 @@
 
 namespace json {
 
-void* JsonArena::allocate_apart(std::size_t bytes) {
+void* JsonArena::allocate_apart(std::size_t bytes, std::size_t text_read) {
   if (bytes > next_block_ / 2) return separate_block(bytes);  // the current block goes on serving the rest
+  if (cursor_ != nullptr) filled_ += blocks_.back().size() - left_;
   blocks_.emplace_back(next_block_);
   next_block_ = std::min(next_block_ * 2, kLastBlock);
   cursor_ = blocks_.back().data();
   left_ = blocks_.back().size();
-  advise_huge_pages(blocks_.back());
+  // Huge pages only over the 2 MiB units the tree will fill: the last one, filled in part, would hold
+  // a whole 2 MiB for what it serves.
+  const std::size_t units = expected_use(left_, text_read) & ~(platform::kLargeBlock - 1);
+  if (units != 0) platform::advise_huge_pages(cursor_, 0, units);
   std::byte* result = cursor_;
   cursor_ += bytes;
   left_ -= bytes;
   return result;
+}
+
+std::size_t JsonArena::expected_use(std::size_t block_size, std::size_t text_read) const {
+  if (filled_ == 0 || text_read == 0 || text_read >= text_size_) return block_size;
+  // In floating point: the product of two sizes may not fit in one.
+  const double rest =
+      static_cast<double>(filled_) * static_cast<double>(text_size_ - text_read) / static_cast<double>(text_read);
+  return rest < static_cast<double>(block_size) ? static_cast<std::size_t>(rest) : block_size;
 }
 
 }  // namespace json

@@ -16,14 +16,18 @@ namespace json {
 class JsonArena {
  public:
   JsonArena() = default;
-  /// The first block, made at the first allocation, has about `first_block` bytes, within the blocks'
-  /// bounds.
-  explicit JsonArena(std::size_t first_block) : next_block_(std::clamp(first_block, kFirstBlock, kLastBlock)) {}
+  /// For the tree of a text of `text_size` bytes: the first block, made at the first allocation, has
+  /// about half as many, within the blocks' bounds.
+  explicit JsonArena(std::size_t text_size)
+      : text_size_(text_size), next_block_(std::clamp(text_size / 2, kFirstBlock, kLastBlock)) {}
 
   /// Memory aligned for a JsonValue: every size is rounded up to whole words, so the cursor stays aligned.
-  void* allocate(std::size_t bytes) {
+  /// `text_read()` tells how many bytes of the text the reader has passed; asked only for a new block,
+  /// so that the common case loads nothing for it.
+  template <class TextRead>
+  void* allocate(std::size_t bytes, TextRead text_read) {
     bytes = (bytes + alignof(JsonValue) - 1) & ~(alignof(JsonValue) - 1);
-    if (left_ < bytes) [[unlikely]] return allocate_apart(bytes);
+    if (left_ < bytes) [[unlikely]] return allocate_apart(bytes, text_read());
     std::byte* result = cursor_;
     cursor_ += bytes;
     left_ -= bytes;
@@ -56,7 +60,9 @@ class JsonArena {
   static constexpr std::size_t kLastBlock = std::size_t{4} << 20;
 
   /// From a new block: the next of the doubling ones, or one of its own for a larger allocation.
-  void* allocate_apart(std::size_t bytes);
+  void* allocate_apart(std::size_t bytes, std::size_t text_read);
+  /// The bytes of a new doubling block the tree is expected to fill: as many a text byte as so far.
+  std::size_t expected_use(std::size_t block_size, std::size_t text_read) const;
   /// Every block is filled from its start, as far as it is used, so from 2 MiB on whole huge pages are
   /// cheaper: one page fault each instead of 512.
   static void advise_huge_pages(const platform::MemoryBlock& block) {
@@ -64,6 +70,8 @@ class JsonArena {
   }
 
   std::vector<platform::MemoryBlock> blocks_;
+  std::size_t text_size_ = 0;
+  std::size_t filled_ = 0;  ///< bytes used in the doubling blocks before the current one
   std::byte* cursor_ = nullptr;
   std::size_t left_ = 0;
   std::size_t next_block_ = kFirstBlock;

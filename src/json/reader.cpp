@@ -75,7 +75,7 @@ void append_utf8(std::string& out, std::uint32_t code) {
 class JsonReader {
  public:
   JsonReader(std::string_view text, JsonDocument& doc, std::size_t stack_slots)
-      : begin_(text.data()), end_(text.data() + text.size()), doc_(doc), arena_(text.size() / 2) {
+      : begin_(text.data()), end_(text.data() + text.size()), doc_(doc), arena_(text.size()) {
     new_stack(stack_slots);
   }
 
@@ -178,6 +178,7 @@ class JsonReader {
         if (c == (object ? '}' : ']')) {
           ++p;
           top_ = static_cast<std::size_t>(top - stack_);
+          closed_at_ = p;
           v = close(frames_[depth_ - 1]);
           top = stack_ + top_;
           if (--depth_ != 0) object = frames_[depth_ - 1].object;
@@ -260,7 +261,8 @@ class JsonReader {
       if (q == end_) return fail_eof(R::eof_string);
       scratch_.append(p, q);
     }
-    char* copy = static_cast<char*>(arena_.allocate(scratch_.size()));
+    const auto text_read = [&] { return static_cast<std::size_t>(q - begin_); };
+    char* copy = static_cast<char*>(arena_.allocate(scratch_.size(), text_read));
     if (!scratch_.empty()) std::memcpy(copy, scratch_.data(), scratch_.size());
     v = Access::string_slot(copy, scratch_.size(), detail::is_plain(scratch_));
     return q + 1;
@@ -373,6 +375,7 @@ class JsonReader {
   JsonSlot close(const Frame& f) {
     JsonSlot* first = stack_ + f.start;
     const std::size_t slots = top_ - f.start;
+    const auto text_read = [this] { return static_cast<std::size_t>(closed_at_ - begin_); };
     const std::size_t below = f.start - base_;  // live entries of the containers around it
     // Settled in place when that moves at most a quarter as many entries as it saves copying.
     const bool in_place = 4 * below <= slots && top_ + below <= capacity_;
@@ -382,7 +385,7 @@ class JsonReader {
       const MemberOrder order = orders_.order(entries, slots / 2);
       const std::size_t n = order.kept;
       auto* members = in_place ? reinterpret_cast<JsonMember*>(first)
-                               : static_cast<JsonMember*>(arena_.allocate(n * sizeof(JsonMember)));
+                               : static_cast<JsonMember*>(arena_.allocate(n * sizeof(JsonMember), text_read));
       if (order.positions == nullptr) {
         place_members(members, entries, n);
       } else if (!in_place) {
@@ -398,7 +401,7 @@ class JsonReader {
       v.payload.o = members;
     } else {
       auto* items = in_place ? reinterpret_cast<JsonValue*>(first)
-                             : static_cast<JsonValue*>(arena_.allocate(slots * sizeof(JsonValue)));
+                             : static_cast<JsonValue*>(arena_.allocate(slots * sizeof(JsonValue), text_read));
       for (std::size_t i = 0; i < slots; ++i) Access::place(items + i, first[i]);
       v = {{}, Access::meta(JsonKind::array, slots)};
       v.payload.a = items;
@@ -425,6 +428,7 @@ class JsonReader {
   std::size_t base_ = 0;  ///< the live stack begins here; below it lie containers settled in place
   std::size_t top_ = 0;
   std::size_t capacity_ = 0;
+  const char* closed_at_ = nullptr;  ///< just past the container that closed last, for the arena
   std::string scratch_;
 
   KnownOrders orders_;
