@@ -296,9 +296,9 @@ std::string write(const JsonValue& value) {
   SizeBound<Pretty> bound;
   walk(value, bound);
   std::string text;
-  text.resize_and_overwrite(bound.total + kWholeSlack, [&value](char* buffer, [[maybe_unused]] std::size_t size) {
+  text.resize_and_overwrite(bound.total + kWholeSlack, [&](char* buffer, std::size_t) {
     TextWriter<Pretty, false> sink{buffer, nullptr};
-    if constexpr (kCheckBound) sink.bound_end = buffer + (size - kWholeSlack);
+    if constexpr (kCheckBound) sink.bound_end = buffer + bound.total;
     walk(value, sink);
     if constexpr (kCheckBound) sink.check_bound(sink.out);
     return static_cast<std::size_t>(sink.out - buffer);
