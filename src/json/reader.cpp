@@ -178,8 +178,7 @@ class JsonReader {
         if (c == (object ? '}' : ']')) {
           ++p;
           top_ = static_cast<std::size_t>(top - stack_);
-          closed_at_ = p;
-          v = close(frames_[depth_ - 1]);
+          v = close(frames_[depth_ - 1], p);
           top = stack_ + top_;
           if (--depth_ != 0) object = frames_[depth_ - 1].object;
           continue;
@@ -371,11 +370,11 @@ class JsonReader {
     base_ = at;
   }
 
-  // The closing container's entries are the top of the stack.
-  JsonSlot close(const Frame& f) {
+  // The closing container's entries are the top of the stack; `past` is just past its bracket.
+  JsonSlot close(const Frame& f, const char* past) {
     JsonSlot* first = stack_ + f.start;
     const std::size_t slots = top_ - f.start;
-    const auto text_read = [this] { return static_cast<std::size_t>(closed_at_ - begin_); };
+    const auto text_read = [this, past] { return static_cast<std::size_t>(past - begin_); };
     const std::size_t below = f.start - base_;  // live entries of the containers around it
     // Settled in place when that moves at most a quarter as many entries as it saves copying.
     const bool in_place = 4 * below <= slots && top_ + below <= capacity_;
@@ -428,7 +427,6 @@ class JsonReader {
   std::size_t base_ = 0;  ///< the live stack begins here; below it lie containers settled in place
   std::size_t top_ = 0;
   std::size_t capacity_ = 0;
-  const char* closed_at_ = nullptr;  ///< just past the container that closed last, for the arena
   std::string scratch_;
 
   KnownOrders orders_;
