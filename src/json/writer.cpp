@@ -97,9 +97,9 @@ constexpr std::size_t kPiece = 4096;
 constexpr std::size_t kSlack = 128;
 constexpr std::size_t kStepRoom = 6 * kPiece + 2 + kSlack;
 // Each piece is one write to stdout, a pipe mostly, and the reader at its other end wakes for each:
-// 14 MB in 59 writes of 256 KiB take about 1.5 ms less than in 188 of 96 KiB, as much as 29 of 512 KiB,
-// for 0.25 MiB more of fresh pages (half of what 512 KiB touch). Over 64 KiB, stdout passes them on
-// without gathering them.
+// 14 MB in 59 writes of 256 KiB take about 1.5 ms less than in 188 of 96 KiB, for 0.25 MiB more of fresh
+// pages, and as much as in 29 of 512 KiB or 14 of 1 MiB (the size stdout's pipe is given), which touch
+// twice and four times as many. Over 64 KiB, stdout passes them on without gathering them.
 constexpr std::size_t kChunkSize = 256 * 1024;
 
 // Where the text goes in pieces: a fixed buffer handed to the sink whenever a step might not fit.

@@ -88,14 +88,17 @@ bool is_regular_file(NativeStringView path) {
 namespace {
 
 // A large result through a pipe of the default 64 KiB goes out in many rounds, each waiting for its
-// reader; 1 MiB (what an unprivileged process may ask for) takes a tenth of the rounds. A refusal
-// leaves the pipe as it was.
+// reader; 1 MiB, what an unprivileged process may ask for by default, takes a sixteenth of them. Under a
+// lower limit the largest power of two it allows is nearly as good: on a 14 MB result 512 KiB comes
+// within 2 ms of 1 MiB, where 64 KiB is 7 to 40 ms behind as the load grows. A pipe that its reader has
+// already made larger stays as it is.
 void widen_pipe(int fd) {
   static bool asked = false;
   if (asked) return;
   asked = true;
-  struct stat info{};
-  if (fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) (void)fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+  const int size = fcntl(fd, F_GETPIPE_SZ);  // fails unless fd is a pipe
+  if (size < 0) return;
+  for (int wanted = 1 << 20; wanted > size && fcntl(fd, F_SETPIPE_SZ, wanted) < 0;) wanted /= 2;
 }
 
 }  // namespace
