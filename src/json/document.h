@@ -57,6 +57,7 @@ class JsonArena {
   // Blocks double up to 4 MiB as the tree grows, so at most that much is not yet filled. A larger
   // allocation takes a block of its own.
   static constexpr std::size_t kFirstBlock = 4096;
+  static constexpr std::size_t kProbeBlock = 64 * 1024;
   static constexpr std::size_t kLastBlock = std::size_t{4} << 20;
 
   /// From a new block: the next of the doubling ones, or one of its own for a larger allocation.
