@@ -95,8 +95,9 @@ class LargeString {
 
   /// Makes the text `size` bytes long, at most its limit; bytes it gains hold nothing in particular.
   std::expected<void, OutOfMemory> resize(std::size_t size);
-  /// Asks for huge pages over the whole limit, for a text that will fill it.
-  void expect_full() noexcept { advise_huge_pages(data_, 0, limit_); }
+  /// Asks for huge pages over the whole 2 MiB units of the limit, for a text that will fill it; the rest,
+  /// less than a unit, stays in ordinary pages, so that the text holds no more memory than its bytes.
+  void expect_full() noexcept { advise_huge_pages(data_, 0, limit_ & ~(kLargeBlock - 1)); }
 
   char* data() noexcept { return data_; }
   const char* data() const noexcept { return data_; }
