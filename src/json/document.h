@@ -16,8 +16,8 @@ namespace json {
 class JsonArena {
  public:
   JsonArena() = default;
-  /// For the tree of a text of `text_size` bytes: the first block, made at the first allocation, has
-  /// about half as many, within the blocks' bounds.
+  /// For the tree of a text of `text_size` bytes: after a first block of at most 64 KiB that probes how
+  /// much tree the text makes, the next has about half as many bytes, within the blocks' bounds.
   explicit JsonArena(std::size_t text_size)
       : text_size_(text_size), next_block_(std::clamp(text_size / 2, kFirstBlock, kLastBlock)) {}
 
