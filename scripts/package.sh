@@ -66,6 +66,10 @@ dpkg-deb -R "$deb" "$tree"
 size=$(find "$tree" -mindepth 1 -path "$tree/DEBIAN" -prune -o -type f -printf '%s\n' -o -printf '1\n' |
   awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }')
 sed -i "s/^Installed-Size: .*/Installed-Size: $size/" "$tree/DEBIAN/control"
+# The program contains parts of the C library, whose licence asks that their source stay at hand: Debian
+# names the source package of what a static link took in, in Built-Using.
+glibc=$(dpkg-query -W -f='${source:Version}' libc6-dev)
+sed -i "/^Installed-Size:/a Built-Using: glibc (= $glibc)" "$tree/DEBIAN/control"
 dpkg-deb --root-owner-group -Zgzip -b "$tree" "$deb" >/dev/null
 rm -rf "$tree"
 

@@ -7,7 +7,7 @@ namespace http {
 
 std::expected<std::size_t, platform::OsError> ByteReader::fill() {
   begin_ = end_ = 0;
-  auto got = source_.read_some(buffer_);
+  auto got = source_.read_some({buffer_.get(), kBufferSize});
   if (got) end_ = *got;
   return got;
 }
@@ -22,7 +22,7 @@ std::expected<std::size_t, platform::OsError> ByteReader::read(std::span<char> o
     return count;
   }
   // Large reads skip the buffer: the body goes straight into its final place.
-  if (out.size() >= buffer_.size()) return source_.read_some(out);
+  if (out.size() >= kBufferSize) return source_.read_some(out);
   auto got = fill();
   if (!got || *got == 0) return got;
   return read(out);

@@ -4,9 +4,9 @@
 
 #include <cstddef>
 #include <expected>
+#include <memory>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "platform/platform.h"
 
@@ -21,10 +21,12 @@ class ByteSource {
 
 class ByteReader {
  public:
-  explicit ByteReader(ByteSource& source) : source_(source), buffer_(kBufferSize) {}
+  // Left unset: the source writes what is read (zeroing it was an eighth of a small call's instructions).
+  explicit ByteReader(ByteSource& source)
+      : source_(source), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
 
   /// Bytes taken from the source and not consumed yet.
-  std::string_view buffered() const { return {buffer_.data() + begin_, end_ - begin_}; }
+  std::string_view buffered() const { return {buffer_.get() + begin_, end_ - begin_}; }
   void consume(std::size_t count) { begin_ += count; }
   /// Refills the emptied buffer from the source; 0 at the end of the stream.
   std::expected<std::size_t, platform::OsError> fill();
@@ -34,7 +36,7 @@ class ByteReader {
  private:
   static constexpr std::size_t kBufferSize = 16 * 1024;
   ByteSource& source_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
 };

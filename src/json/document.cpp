@@ -3,10 +3,14 @@
 namespace json {
 
 void* JsonArena::allocate_apart(std::size_t bytes, std::size_t text_read) {
-  if (bytes > next_block_ / 2) return separate_block(bytes);  // the current block goes on serving the rest
+  // The first block only probes how much tree the text makes: a tree that stays tiny (one key said a
+  // million times) then never holds a huge page, and the next block's advice has a measure to go by.
+  const bool probe = cursor_ == nullptr && next_block_ > kProbeBlock;
+  const std::size_t size = probe ? kProbeBlock : next_block_;
+  if (bytes > size / 2) return separate_block(bytes);  // the current block goes on serving the rest
   if (cursor_ != nullptr) filled_ += blocks_.back().size() - left_;
-  blocks_.emplace_back(next_block_);
-  next_block_ = std::min(next_block_ * 2, kLastBlock);
+  blocks_.emplace_back(size);
+  if (!probe) next_block_ = std::min(next_block_ * 2, kLastBlock);
   cursor_ = blocks_.back().data();
   left_ = blocks_.back().size();
   // Huge pages only over the 2 MiB units the tree will fill: the last one, filled in part, would hold

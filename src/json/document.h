@@ -16,8 +16,8 @@ namespace json {
 class JsonArena {
  public:
   JsonArena() = default;
-  /// For the tree of a text of `text_size` bytes: the first block, made at the first allocation, has
-  /// about half as many, within the blocks' bounds.
+  /// For the tree of a text of `text_size` bytes: after a first block of at most 64 KiB that probes how
+  /// much tree the text makes, the next has about half as many bytes, within the blocks' bounds.
   explicit JsonArena(std::size_t text_size)
       : text_size_(text_size), next_block_(std::clamp(text_size / 2, kFirstBlock, kLastBlock)) {}
 
@@ -57,6 +57,7 @@ class JsonArena {
   // Blocks double up to 4 MiB as the tree grows, so at most that much is not yet filled. A larger
   // allocation takes a block of its own.
   static constexpr std::size_t kFirstBlock = 4096;
+  static constexpr std::size_t kProbeBlock = 64 * 1024;
   static constexpr std::size_t kLastBlock = std::size_t{4} << 20;
 
   /// From a new block: the next of the doubling ones, or one of its own for a larger allocation.

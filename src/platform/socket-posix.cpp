@@ -18,13 +18,6 @@ namespace {
 
 int fd_of(std::intptr_t handle) { return static_cast<int>(handle); }
 
-bool set_blocking(int fd, bool blocking) {
-  int flags = fcntl(fd, F_GETFL);
-  if (flags < 0) return false;
-  flags = blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK);
-  return fcntl(fd, F_SETFL, flags) == 0;
-}
-
 // Waits for a non-blocking connect to finish; nullopt means the time ran out.
 std::optional<int> finish_connect(int fd, std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -71,21 +64,22 @@ std::expected<std::vector<IpAddress>, ResolveError> resolve_host(std::string_vie
 std::expected<TcpStream, ConnectError> TcpStream::connect(const IpAddress& address, std::uint16_t port,
                                                          std::chrono::milliseconds timeout) {
   SocketAddress target = socket_address(address, port);
-  int fd = socket(target.family(), SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // Made non-blocking, so that the connect can be given up on in time.
+  int fd = socket(target.family(), SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return std::unexpected(ConnectError{last_os_error()});
   TcpStream stream(fd);
   // Cleared whatever the system's default, so that an IPv4-mapped address is reached over IPv4 everywhere.
   int v6_only = 0;
   if (target.family() == AF_INET6 && setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &v6_only, sizeof v6_only) != 0)
     return std::unexpected(ConnectError{last_os_error()});
-  if (!set_blocking(fd, false)) return std::unexpected(ConnectError{last_os_error()});
   if (::connect(fd, target.get(), target.length) != 0) {
     if (errno != EINPROGRESS) return std::unexpected(ConnectError{last_os_error()});
     std::optional<int> error = finish_connect(fd, timeout);
     if (!error) return std::unexpected(ConnectError{});
     if (*error != 0) return std::unexpected(ConnectError{os_error(*error)});
   }
-  if (!set_blocking(fd, true)) return std::unexpected(ConnectError{last_os_error()});
+  // Blocking from here on: O_NONBLOCK was its only status flag.
+  if (fcntl(fd, F_SETFL, 0) != 0) return std::unexpected(ConnectError{last_os_error()});
   int on = 1;
   if (setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0) return std::unexpected(ConnectError{last_os_error()});
   return stream;
