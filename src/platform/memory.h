@@ -62,7 +62,7 @@ struct OutOfMemory {};
 void* reserve_pages(std::size_t size) noexcept;
 /// Makes [from, to) of a reservation usable: Windows commits it, Linux makes it writable (which is what
 /// strict overcommit charges). For memory about to be written whole: Linux leaves it untouched until
-/// written, Windows writes a byte of each page at once.
+/// written, Windows touches each page at once (by a write that changes no byte).
 bool commit_pages(void* reservation, std::size_t from, std::size_t to) noexcept;
 /// Gives back a reservation; `size` as reserved.
 void release_pages(void* reservation, std::size_t size) noexcept;
