@@ -61,7 +61,8 @@ struct OutOfMemory {};
 /// nullptr when there is none.
 void* reserve_pages(std::size_t size) noexcept;
 /// Makes [from, to) of a reservation usable: Windows commits it, Linux makes it writable (which is what
-/// strict overcommit charges). The memory costs nothing until written.
+/// strict overcommit charges). For memory about to be written whole: Linux leaves it untouched until
+/// written, Windows touches each page at once (by a write that changes no byte).
 bool commit_pages(void* reservation, std::size_t from, std::size_t to) noexcept;
 /// Gives back a reservation; `size` as reserved.
 void release_pages(void* reservation, std::size_t size) noexcept;

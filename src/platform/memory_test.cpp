@@ -82,4 +82,18 @@ TEST(LargeString, GrowsInPlaceUpToItsLimit) {
   EXPECT_FALSE(platform::LargeString::with_limit(SIZE_MAX / 2));
 }
 
+// Committing memory already committed leaves what it holds: Windows touches every committed page.
+TEST(Pages, CommittingAgainKeepsTheBytes) {
+  const std::size_t size = 2 * kLargeBlock;
+  void* pages = platform::reserve_pages(size);
+  ASSERT_NE(pages, nullptr);
+  auto* bytes = static_cast<unsigned char*>(pages);
+  ASSERT_TRUE(platform::commit_pages(pages, 0, kLargeBlock));
+  std::memset(bytes, 0xa5, kLargeBlock);
+  ASSERT_TRUE(platform::commit_pages(pages, 0, size));
+  for (std::size_t at = 0; at < kLargeBlock; at += 4096) ASSERT_EQ(bytes[at], 0xa5) << at;
+  EXPECT_EQ(bytes[size - 1], 0);
+  platform::release_pages(pages, size);
+}
+
 }  // namespace
