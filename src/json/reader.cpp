@@ -386,7 +386,7 @@ class JsonReader {
       auto* members = in_place ? reinterpret_cast<JsonMember*>(first)
                                : static_cast<JsonMember*>(arena_.allocate(n * sizeof(JsonMember), text_read));
       if (order.positions == nullptr) {
-        place_members(members, entries, n);
+        if (!in_place) place_members(members, entries, n);  // in place the slots are the members already
       } else if (!in_place) {
         for (std::size_t i = 0; i < n; ++i) {
           const MemberSlot& m = entries[order.positions[i]];
@@ -399,9 +399,11 @@ class JsonReader {
       v = {{}, Access::meta(JsonKind::object, n)};
       v.payload.o = members;
     } else {
-      auto* items = in_place ? reinterpret_cast<JsonValue*>(first)
-                             : static_cast<JsonValue*>(arena_.allocate(slots * sizeof(JsonValue), text_read));
-      for (std::size_t i = 0; i < slots; ++i) Access::place(items + i, first[i]);
+      auto* items = reinterpret_cast<JsonValue*>(first);  // in place the slots are the items already
+      if (!in_place) {
+        items = static_cast<JsonValue*>(arena_.allocate(slots * sizeof(JsonValue), text_read));
+        for (std::size_t i = 0; i < slots; ++i) Access::place(items + i, first[i]);
+      }
       v = {{}, Access::meta(JsonKind::array, slots)};
       v.payload.a = items;
     }
@@ -411,7 +413,6 @@ class JsonReader {
     return v;
   }
 
-  // Members may be placed onto the very slots they are read from.
   static void place_members(JsonMember* out, const MemberSlot* from, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) Access::place_member(out + i, from[i].key, from[i].value);
   }
