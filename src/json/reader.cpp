@@ -345,7 +345,11 @@ class JsonReader {
       grow();
       limit = stack_ + capacity_;
     }
-    *top++ = slot;
+    // Word by word: a slot just made is often still on its way to memory in two words, and one load of
+    // both would wait for them to get there.
+    top->payload = slot.payload;
+    top->meta = slot.meta;
+    ++top;
   }
 
   void grow() {
