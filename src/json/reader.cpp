@@ -64,7 +64,7 @@ void append_utf8(std::string& out, std::uint32_t code) {
 // container that closes is copied into the document's arena at its final size, or, when it makes up
 // most of the live stack, settled where it lies: a large array is then never held twice.
 //
-// The entry stack, one block of the arena, by slot:
+// The entry stack, by slot:
 //
 //   | settled containers | entries of the outermost open container | ... | of the innermost one | free |
 //   0                    base_ = frames_[0].start                          frames_[depth_ - 1].start  top_  capacity_
@@ -130,8 +130,7 @@ class JsonReader {
             break;
           case '[':
             if (depth_ == kMaxOpenContainers) return fail_at(R::recursion_limit, p);
-            p = skip_space(p + 1, end);
-            if (p == end) return fail_eof(R::eof_list);
+            if (!to_token(++p, end)) return fail_eof(R::eof_list);
             if (*p == ']') {
               ++p;
               v = {{}, Access::meta(JsonKind::array)};
@@ -142,8 +141,7 @@ class JsonReader {
             continue;
           case '{':
             if (depth_ == kMaxOpenContainers) return fail_at(R::recursion_limit, p);
-            p = skip_space(p + 1, end);
-            if (p == end) return fail_eof(R::eof_object);
+            if (!to_token(++p, end)) return fail_eof(R::eof_object);
             if (*p == '}') {
               ++p;
               v = {{}, Access::meta(JsonKind::object)};
