@@ -1,7 +1,5 @@
 #include "json/document.h"
 
-#include <new>
-
 namespace json {
 
 void* JsonArena::allocate_apart(std::size_t bytes, std::size_t text_read) {
@@ -27,22 +25,6 @@ std::size_t JsonArena::expected_use(std::size_t block_size, std::size_t text_rea
   const double rest =
       static_cast<double>(filled_) * static_cast<double>(text_size_ - text_read) / static_cast<double>(text_read);
   return rest < static_cast<double>(block_size) ? static_cast<std::size_t>(rest) : block_size;
-}
-
-ReservedBlock::ReservedBlock(std::size_t bytes) : reserved_(platform::block_capacity(bytes)) {
-  data_ = static_cast<std::byte*>(platform::reserve_pages(reserved_));
-  if (!data_) throw std::bad_alloc();
-}
-
-void ReservedBlock::commit_more(std::size_t bytes) {
-  // In steps of 64 KiB (whole pages on every system), from 2 MiB on of whole 2 MiB units, which huge
-  // pages can back: as the entry stack of a long array, such a block is filled as far as it grows.
-  constexpr std::size_t kStep = std::size_t{64} << 10;
-  const std::size_t step = bytes < platform::kLargeBlock ? kStep : platform::kLargeBlock;
-  const std::size_t to = std::min(reserved_, (bytes + step - 1) & ~(step - 1));
-  if (!platform::commit_pages(data_, committed_, to)) throw std::bad_alloc();
-  if (to >= platform::kLargeBlock) platform::advise_huge_pages(data_, committed_, to);
-  committed_ = to;
 }
 
 }  // namespace json

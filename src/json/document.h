@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <utility>
 #include <vector>
 
 #include "json/value.h"
@@ -35,11 +34,23 @@ class JsonArena {
     return result;
   }
 
-  /// A block of `bytes` of its own, kept with the others: for a large allocation.
+  /// A block of `bytes` of its own, kept with the others: a large allocation, or the reader's entry
+  /// stack, where containers may settle as nodes. Inline, as release is: the reader's main loop takes
+  /// in the stack's growth, and an opaque call there costs the whole loop registers (7% more
+  /// instructions on a long array with GCC 12).
   std::byte* separate_block(std::size_t bytes) {
     blocks_.emplace_back(bytes);
     advise_huge_pages(blocks_.back());
     return blocks_.back().data();
+  }
+  /// Gives back a block of separate_block before the others.
+  void release(std::byte* block) {
+    for (auto it = blocks_.end(); it != blocks_.begin();) {
+      if ((--it)->data() == block) {
+        blocks_.erase(it);
+        return;
+      }
+    }
   }
 
  private:
@@ -66,42 +77,6 @@ class JsonArena {
   std::size_t next_block_ = kFirstBlock;
 };
 
-/// Address space reserved at once and made usable from its start as it is needed: a block that grows in
-/// place, so that nothing in it moves for room. Reserved room costs no memory; used room, as it is written.
-class ReservedBlock {
- public:
-  ReservedBlock() = default;
-  /// Room for up to `bytes`; throws std::bad_alloc when there is no address space.
-  explicit ReservedBlock(std::size_t bytes);
-  ReservedBlock(ReservedBlock&& other) noexcept
-      : data_(std::exchange(other.data_, nullptr)),
-        reserved_(std::exchange(other.reserved_, 0)),
-        committed_(std::exchange(other.committed_, 0)) {}
-  ReservedBlock& operator=(ReservedBlock&& other) noexcept {
-    std::swap(data_, other.data_);
-    std::swap(reserved_, other.reserved_);
-    std::swap(committed_, other.committed_);
-    return *this;
-  }
-  ~ReservedBlock() {
-    if (data_) platform::release_pages(data_, reserved_);
-  }
-
-  std::byte* data() const noexcept { return data_; }
-  /// Makes the first `bytes` usable, at most what was reserved; throws std::bad_alloc when there is no
-  /// memory for them.
-  void commit(std::size_t bytes) {
-    if (bytes > committed_) commit_more(bytes);
-  }
-
- private:
-  void commit_more(std::size_t bytes);
-
-  std::byte* data_ = nullptr;
-  std::size_t reserved_ = 0;
-  std::size_t committed_ = 0;
-};
-
 class JsonDocument {
  public:
   JsonDocument() = default;
@@ -113,8 +88,7 @@ class JsonDocument {
  private:
   friend class JsonReader;
   JsonArena arena_;
-  ReservedBlock stack_;  ///< the reader's entry stack, where containers may have settled as nodes
-  JsonValue root_;       ///< borrows from arena_, stack_ and the text
+  JsonValue root_;  ///< borrows from arena_ and the text
 };
 
 }  // namespace json

@@ -1,7 +1,6 @@
 #include "json/reader.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -64,26 +63,20 @@ void append_utf8(std::string& out, std::uint32_t code) {
 // container that closes is copied into the document's arena at its final size, or, when it makes up
 // most of the live stack, settled where it lies: a large array is then never held twice.
 //
-// The entry stack, by slot:
+// The entry stack, one block of the arena, by slot:
 //
 //   | settled containers | entries of the outermost open container | ... | of the innermost one | free |
 //   0                    base_ = frames_[0].start                          frames_[depth_ - 1].start  top_  capacity_
 //
 // A container settled in place keeps its slots as its items or members; the live entries below it move
-// up past it, and base_ with them. The stack is address space for as many slots as the text can need,
-// made usable as entries come: it grows in place, so no entry moves for room.
+// up past it, and base_ with them. The stack starts small and grows as entries come: when it is full,
+// the live entries move to a larger block, and the old one is given back unless containers settled
+// in it, which stay where they lie.
 class JsonReader {
  public:
   JsonReader(std::string_view text, JsonDocument& doc, std::size_t stack_slots)
-      : begin_(text.data()),
-        end_(text.data() + text.size()),
-        doc_(doc),
-        max_slots_(most_slots(text.size())),
-        stack_block_(max_slots_ * sizeof(JsonSlot)),
-        stack_(reinterpret_cast<JsonSlot*>(stack_block_.data())),
-        capacity_(std::min(stack_slots, max_slots_)),
-        arena_(text.size()) {
-    stack_block_.commit(capacity_ * sizeof(JsonSlot));
+      : begin_(text.data()), end_(text.data() + text.size()), doc_(doc), arena_(text.size()) {
+    new_stack(stack_slots);
   }
 
   // Two states, each a loop:
@@ -164,12 +157,11 @@ class JsonReader {
         if (depth_ == 0) {
           doc_.root_ = Access::value(v);
           doc_.arena_ = std::move(arena_);
-          doc_.stack_ = std::move(stack_block_);
           p = skip_space(p, end);
           if (p != end) return fail_at(R::trailing_characters, p);
           return true;
         }
-        push(top, limit, v);
+        push(top, limit, v, p);
         if (!to_token(p, end)) return fail_eof(object ? R::eof_object : R::eof_list);
         const char c = *p;
         if (c == ',') {
@@ -236,7 +228,7 @@ class JsonReader {
     // Of equal keys only the last member is kept, so one that follows its twin replaces it at once:
     // an object of one key said a million times then takes the room of one member.
     if (after_member && detail::same_bytes(Access::slot_string(top[-2]), Access::slot_string(key))) top -= 2;
-    push(top, limit, key);
+    push(top, limit, key, p);
     if (!to_token(p, end)) return fail_eof(R::eof_object);
     if (*p != ':') return fail_at(R::expected_colon, p);
     return p + 1;
@@ -334,13 +326,12 @@ class JsonReader {
     return p + 4;
   }
 
-  // An entry takes at least two bytes of text ("1," or half of a member), and live entries moved above a
-  // container settled in place take at most a quarter as many slots again as it keeps.
-  static std::size_t most_slots(std::size_t text_size) { return text_size / 2 + text_size / 8 + 16; }
-
-  void push(JsonSlot*& top, JsonSlot*& limit, const JsonSlot& slot) {
+  // p is where the text goes on after the slot.
+  void push(JsonSlot*& top, JsonSlot*& limit, const JsonSlot& slot, const char* p) {
     if (top == limit) [[unlikely]] {
-      grow();
+      top_ = static_cast<std::size_t>(top - stack_);
+      new_stack(grown_capacity(p));
+      top = stack_ + top_;
       limit = stack_ + capacity_;
     }
     // Word by word: a slot just made is often still on its way to memory in two words, and one load of
@@ -350,16 +341,33 @@ class JsonReader {
     ++top;
   }
 
-  void grow() {
-    assert(capacity_ < max_slots_);
-    capacity_ = std::min(2 * capacity_, max_slots_);
-    stack_block_.commit(capacity_ * sizeof(JsonSlot));
+  // Twice the room, or up to eight times when that is all the rest of the text can need: then a long
+  // array, the usual reason for a large stack, moves once while it is still small, and the old block
+  // and the new one are never both large.
+  std::size_t grown_capacity(const char* p) const {
+    const auto rest = static_cast<std::size_t>(end_ - p);
+    // An entry takes at least two bytes of text ("1," or half of a member), and a quarter more may be
+    // needed for live entries moved above containers settled in place.
+    const std::size_t enough = top_ - base_ + 1 + rest / 2 + rest / 8 + 16;
+    return enough <= 8 * capacity_ ? std::max(enough, 2 * capacity_) : 2 * capacity_;
   }
 
-  // Moves the live entries (those of open containers) to slot `at`, where the live stack then begins.
-  void move_live_stack(std::size_t at) {
-    if (top_ != base_) std::memcpy(stack_ + at, stack_ + base_, (top_ - base_) * sizeof(JsonSlot));
+  // Continues the stack in a fresh block. The old one is given back, unless containers settled in it:
+  // they stay there.
+  void new_stack(std::size_t capacity) {
+    JsonSlot* const old = stack_;
+    const bool settled = base_ != 0;
+    auto* fresh = reinterpret_cast<JsonSlot*>(arena_.separate_block(capacity * sizeof(JsonSlot)));
+    move_live_stack(fresh, 0);
+    capacity_ = capacity;
+    if (old != nullptr && !settled) arena_.release(reinterpret_cast<std::byte*>(old));
+  }
+
+  // Moves the live entries (those of open containers) to stack[at], where the live stack then begins.
+  void move_live_stack(JsonSlot* stack, std::size_t at) {
+    if (top_ != base_) std::memcpy(stack + at, stack_ + base_, (top_ - base_) * sizeof(JsonSlot));
     for (int i = 0; i < depth_; ++i) frames_[i].start = frames_[i].start - base_ + at;
+    stack_ = stack;
     top_ = at + top_ - base_;
     base_ = at;
   }
@@ -403,7 +411,7 @@ class JsonReader {
     }
     const std::size_t settled_end = top_;
     top_ = f.start;
-    if (in_place) move_live_stack(settled_end);
+    if (in_place) move_live_stack(stack_, settled_end);
     return v;
   }
 
@@ -418,12 +426,10 @@ class JsonReader {
 
   Frame frames_[kMaxOpenContainers];
   int depth_ = 0;
-  const std::size_t max_slots_;
-  ReservedBlock stack_block_;  ///< the document's once it is read
-  JsonSlot* const stack_;
+  JsonSlot* stack_ = nullptr;
   std::size_t base_ = 0;  ///< the live stack begins here; below it lie containers settled in place
   std::size_t top_ = 0;
-  std::size_t capacity_;  ///< the slots usable so far
+  std::size_t capacity_ = 0;
   std::string scratch_;
 
   KnownOrders orders_;
@@ -444,9 +450,9 @@ std::expected<JsonDocument, JsonRejection> read_json(std::string_view text, std:
 }  // namespace detail
 
 std::expected<JsonDocument, JsonRejection> read_json(std::string_view text) {
-  // The stack is made usable as entries come: most texts are a few thousand entries deep at most, and
-  // room for every entry the text could hold (one in two bytes) would count against the system's limit
-  // of memory even untouched, where only reserved room does not.
+  // The stack grows as entries come: most texts are a few thousand entries deep at most, and reserving
+  // room for every entry the text could hold (one in two bytes) would cost memory that counts against
+  // the system's limit even untouched.
   return detail::read_json(text, kFirstStackSlots);
 }
 

@@ -333,9 +333,10 @@ TEST(JsonReader, EntriesKeepTheirPlaceWhereverTheirContainerSettles) {
   }
 }
 
-// The entry stack may start as small as one slot: it then grows in place, around containers settled in
-// it, and a container that could settle in place is copied out instead when the stack has no room above
-// it for the live entries below it. Whatever the start, the document is the same. Containers copied out that are larger than half the arena's next
+// The entry stack may start as small as one slot: it then grows, its live entries moving to a larger block
+// while containers settled in the old one stay there, and a container that could settle in place is
+// copied out instead when the stack has no room above it for the live entries below it. Whatever the
+// start, the document is the same. Containers copied out that are larger than half the arena's next
 // block take a block of their own, and the smaller ones after them go on filling the current block.
 TEST(JsonReader, EveryStartOfTheEntryStackGivesTheSameDocument) {
   std::string many_members = "[0,{";
