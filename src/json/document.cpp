@@ -24,10 +24,13 @@ void* JsonArena::allocate_apart(std::size_t bytes, std::size_t text_read) {
 }
 
 std::size_t JsonArena::expected_use(std::size_t block_size, std::size_t text_read) const {
-  if (filled_ == 0 || text_read == 0 || text_read >= text_size_) return block_size;
+  if (text_read >= text_size_) return 0;
+  // The rest of the text makes at most 16 bytes of node a value of at least two bytes.
+  const std::size_t rest_of_text = text_size_ - text_read;
+  block_size = rest_of_text < block_size / 8 ? rest_of_text * 8 : block_size;
+  if (filled_ == 0 || text_read == 0) return block_size;
   // In floating point: the product of two sizes may not fit in one.
-  const double rest =
-      static_cast<double>(filled_) * static_cast<double>(text_size_ - text_read) / static_cast<double>(text_read);
+  const double rest = static_cast<double>(filled_) * static_cast<double>(rest_of_text) / static_cast<double>(text_read);
   return rest < static_cast<double>(block_size) ? static_cast<std::size_t>(rest) : block_size;
 }
 

@@ -62,7 +62,8 @@ class JsonArena {
 
   /// From a new block: the next of the doubling ones, or one of its own for a larger allocation.
   void* allocate_apart(std::size_t bytes, std::size_t text_read);
-  /// The bytes of a new doubling block the tree is expected to fill: as many a text byte as so far.
+  /// The bytes of a new doubling block the tree is expected to fill: as many a text byte as so far, and no
+  /// more than the rest of the text can make.
   std::size_t expected_use(std::size_t block_size, std::size_t text_read) const;
   /// Every block is filled from its start, as far as it is used, so from 2 MiB on whole huge pages are
   /// cheaper: one page fault each instead of 512.

@@ -20,14 +20,17 @@ const char* read_number(const char* p, const char* end, JsonSlot& v, ReadFault& 
 inline const char* read_unsigned(const char* p, const char* end, JsonSlot& v, ReadFault& fault) noexcept {
   std::uint64_t s = digit_of(p);
   const char* q = p + 1;
-  for (; q != end; ++q) {
-    const unsigned d = digit_of(q);
-    if (d > 9) break;
-    s = s * 10 + d;
-  }
-  const std::ptrdiff_t digits = q - p;
-  if ((digits > 1 && (*p == '0' || digits > kSafeDigits)) || (q != end && kChars.fraction_or_exponent[byte_at(q)])) {
-    return read_number(p, end, v, fault);
+  // A number of one digit, the commonest, is told by the byte after it alone.
+  if (q != end && kChars.in_number[byte_at(q)]) {
+    for (; q != end; ++q) {
+      const unsigned d = digit_of(q);
+      if (d > 9) break;
+      s = s * 10 + d;
+    }
+    const std::ptrdiff_t digits = q - p;
+    if ((digits > 1 && (*p == '0' || digits > kSafeDigits)) || (q != end && kChars.in_number[byte_at(q)])) {
+      return read_number(p, end, v, fault);
+    }
   }
   v = {{}, JsonValueAccess::meta(JsonKind::unsigned_integer)};
   v.payload.u = s;

@@ -38,22 +38,24 @@ inline bool to_token(const char*& p, const char* end) {
   return p != end;
 }
 
-void append_utf8(std::string& out, std::uint32_t code) {
+/// At most four bytes.
+char* put_utf8(char* out, std::uint32_t code) {
   if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
+    *out++ = static_cast<char>(code);
   } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    *out++ = static_cast<char>(0xC0 | (code >> 6));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
   } else if (code < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    *out++ = static_cast<char>(0xE0 | (code >> 12));
+    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
   } else {
-    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    *out++ = static_cast<char>(0xF0 | (code >> 18));
+    *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
   }
+  return out;
 }
 
 }  // namespace
@@ -123,8 +125,7 @@ class JsonReader {
             break;
           case '[':
             if (depth_ == kMaxOpenContainers) return fail_at(R::recursion_limit, p);
-            p = skip_space(p + 1, end);
-            if (p == end) return fail_eof(R::eof_list);
+            if (!to_token(++p, end)) return fail_eof(R::eof_list);
             if (*p == ']') {
               ++p;
               v = {{}, Access::meta(JsonKind::array)};
@@ -135,8 +136,7 @@ class JsonReader {
             continue;
           case '{':
             if (depth_ == kMaxOpenContainers) return fail_at(R::recursion_limit, p);
-            p = skip_space(p + 1, end);
-            if (p == end) return fail_eof(R::eof_object);
+            if (!to_token(++p, end)) return fail_eof(R::eof_object);
             if (*p == '}') {
               ++p;
               v = {{}, Access::meta(JsonKind::object)};
@@ -246,51 +246,63 @@ class JsonReader {
     return read_escaped(p, q, v);
   }
 
-  // The string from start has an escape, or a byte it cannot hold, or no end, at q. Out of line, as
-  // read_number is: the loop keeps its registers for the common cases.
+  // The string from start has an escape, or a byte it cannot hold, or no end, at q. Unescaped into
+  // scratch_, written through a pointer: its string calls cost more than short pieces take. Out of
+  // line, as read_number is: the loop keeps its registers for the common cases.
   [[gnu::noinline]] const char* read_escaped(const char* start, const char* q, JsonSlot& v) {
     if (q == end_) return fail_eof(R::eof_string);
-    scratch_.assign(start, q);
+    char* out = detail::copy_bytes(room(scratch_.data(), static_cast<std::size_t>(q - start)), start,
+                                   static_cast<std::size_t>(q - start));
     for (;;) {
       if (*q == '"') break;
       if (*q != '\\') return fail_at(R::control_character, q);
-      const char* p = read_escape(q + 1);
+      out = room(out, 4);  // an escape makes at most four bytes
+      const char* p = read_escape(q + 1, out);
       if (p == nullptr) return nullptr;
       q = detail::find_special(p, end_);
       if (q == end_) return fail_eof(R::eof_string);
-      scratch_.append(p, q);
+      const auto n = static_cast<std::size_t>(q - p);
+      out = detail::copy_bytes(room(out, n), p, n);
     }
+    const auto size = static_cast<std::size_t>(out - scratch_.data());
     const auto text_read = [&] { return static_cast<std::size_t>(q - begin_); };
-    char* copy = static_cast<char*>(arena_.allocate(scratch_.size(), text_read));
-    if (!scratch_.empty()) std::memcpy(copy, scratch_.data(), scratch_.size());
-    v = Access::string_slot(copy, scratch_.size(), detail::is_plain(scratch_));
+    char* copy = static_cast<char*>(arena_.allocate(size, text_read));
+    detail::copy_bytes(copy, scratch_.data(), size);
+    v = Access::string_slot(copy, size, detail::is_plain({copy, size}));
     return q + 1;
   }
 
-  // Just past a backslash inside a string: the escape's character into scratch_.
-  const char* read_escape(const char* p) {
+  // Room in scratch_ for n more bytes at out, which points into it; where out is then.
+  [[gnu::always_inline]] char* room(char* out, std::size_t n) {
+    const auto used = static_cast<std::size_t>(out - scratch_.data());
+    if (scratch_.size() - used < n) [[unlikely]] scratch_.resize(std::max(2 * scratch_.size(), used + n));
+    return scratch_.data() + used;
+  }
+
+  // Just past a backslash inside a string: the escape's character to out.
+  const char* read_escape(const char* p, char*& out) {
     if (p == end_) return fail_eof(R::eof_string);
     const char e = *p++;
     switch (e) {
       case '"':
       case '\\':
       case '/':
-        scratch_.push_back(e);
+        *out++ = e;
         return p;
       case 'b':
-        scratch_.push_back('\b');
+        *out++ = '\b';
         return p;
       case 'f':
-        scratch_.push_back('\f');
+        *out++ = '\f';
         return p;
       case 'n':
-        scratch_.push_back('\n');
+        *out++ = '\n';
         return p;
       case 'r':
-        scratch_.push_back('\r');
+        *out++ = '\r';
         return p;
       case 't':
-        scratch_.push_back('\t');
+        *out++ = '\t';
         return p;
       case 'u':
         break;
@@ -313,7 +325,7 @@ class JsonReader {
       if (low < 0xDC00 || low > 0xDFFF) return fail(R::lone_leading_surrogate, p);
       unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
     }
-    append_utf8(scratch_, unit);
+    out = put_utf8(out, unit);
     return p;
   }
 
@@ -336,7 +348,11 @@ class JsonReader {
       top = stack_ + top_;
       limit = stack_ + capacity_;
     }
-    *top++ = slot;
+    // Word by word: a slot just made is often still on its way to memory in two words, and one load of
+    // both would wait for them to get there.
+    top->payload = slot.payload;
+    top->meta = slot.meta;
+    ++top;
   }
 
   // Twice the room, or up to eight times when that is all the rest of the text can need: then a long
@@ -386,7 +402,7 @@ class JsonReader {
       auto* members = in_place ? reinterpret_cast<JsonMember*>(first)
                                : static_cast<JsonMember*>(arena_.allocate(n * sizeof(JsonMember), text_read));
       if (order.positions == nullptr) {
-        place_members(members, entries, n);
+        if (!in_place) place_members(members, entries, n);  // in place the slots are the members already
       } else if (!in_place) {
         for (std::size_t i = 0; i < n; ++i) {
           const MemberSlot& m = entries[order.positions[i]];
@@ -399,9 +415,11 @@ class JsonReader {
       v = {{}, Access::meta(JsonKind::object, n)};
       v.payload.o = members;
     } else {
-      auto* items = in_place ? reinterpret_cast<JsonValue*>(first)
-                             : static_cast<JsonValue*>(arena_.allocate(slots * sizeof(JsonValue), text_read));
-      for (std::size_t i = 0; i < slots; ++i) Access::place(items + i, first[i]);
+      auto* items = reinterpret_cast<JsonValue*>(first);  // in place the slots are the items already
+      if (!in_place) {
+        items = static_cast<JsonValue*>(arena_.allocate(slots * sizeof(JsonValue), text_read));
+        for (std::size_t i = 0; i < slots; ++i) Access::place(items + i, first[i]);
+      }
       v = {{}, Access::meta(JsonKind::array, slots)};
       v.payload.a = items;
     }
@@ -411,7 +429,6 @@ class JsonReader {
     return v;
   }
 
-  // Members may be placed onto the very slots they are read from.
   static void place_members(JsonMember* out, const MemberSlot* from, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) Access::place_member(out + i, from[i].key, from[i].value);
   }
@@ -427,7 +444,7 @@ class JsonReader {
   std::size_t base_ = 0;  ///< the live stack begins here; below it lie containers settled in place
   std::size_t top_ = 0;
   std::size_t capacity_ = 0;
-  std::string scratch_;
+  std::string scratch_;  ///< room for a string unescaped; only its size grows
 
   KnownOrders orders_;
   MemberSlot reordered_[KnownOrders::kMaxMembers];  ///< a reordered object on its way back to where it lies

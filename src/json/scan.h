@@ -17,16 +17,17 @@ namespace json::detail {
 struct CharTables {
   bool space[256] = {};
   bool digit[256] = {};
-  bool fraction_or_exponent[256] = {};
+  bool in_number[256] = {};  ///< what may follow a number's first digit: digits, '.', 'e' and 'E'
   signed char hex[256] = {};
   constexpr CharTables() {
     for (unsigned char c : {' ', '\t', '\n', '\r'}) space[c] = true;
     for (int c = 0; c < 256; ++c) hex[c] = -1;
     for (int c = '0'; c <= '9'; ++c) {
       digit[c] = true;
+      in_number[c] = true;
       hex[c] = static_cast<signed char>(c - '0');
     }
-    for (unsigned char c : {'.', 'e', 'E'}) fraction_or_exponent[c] = true;
+    for (unsigned char c : {'.', 'e', 'E'}) in_number[c] = true;
     for (int c = 'a'; c <= 'f'; ++c) hex[c] = static_cast<signed char>(c - 'a' + 10);
     for (int c = 'A'; c <= 'F'; ++c) hex[c] = static_cast<signed char>(c - 'A' + 10);
   }
