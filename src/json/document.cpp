@@ -8,11 +8,11 @@ void* JsonArena::allocate_apart(std::size_t bytes, std::size_t text_read) {
   const bool probe = cursor_ == nullptr && next_block_ > kProbeBlock;
   const std::size_t size = probe ? kProbeBlock : next_block_;
   if (bytes > size / 2) return separate_block(bytes);  // the current block goes on serving the rest
-  if (cursor_ != nullptr) filled_ += blocks_.back().size() - left_;
+  filled_ += current_block_ - left_;  // separate blocks may have come after the current one
   blocks_.emplace_back(size);
   if (!probe) next_block_ = std::min(next_block_ * 2, kLastBlock);
   cursor_ = blocks_.back().data();
-  left_ = blocks_.back().size();
+  current_block_ = left_ = blocks_.back().size();
   // Huge pages only over the 2 MiB units the tree will fill: the last one, filled in part, would hold
   // a whole 2 MiB for what it serves.
   const std::size_t units = expected_use(left_, text_read) & ~(platform::kLargeBlock - 1);

@@ -75,6 +75,7 @@ class JsonArena {
   std::size_t text_size_ = 0;
   std::size_t filled_ = 0;  ///< bytes used in the doubling blocks before the current one
   std::byte* cursor_ = nullptr;
+  std::size_t current_block_ = 0;  ///< the size of the doubling block the cursor is in
   std::size_t left_ = 0;
   std::size_t next_block_ = kFirstBlock;
 };

@@ -48,6 +48,9 @@ struct JsonValueAccess {
 };
 
 using JsonSlot = JsonValueAccess::Slot;
+// A container settled in place on the reader's stack is read as values and members where its slots lie.
+static_assert(sizeof(JsonSlot) == sizeof(JsonValue) && alignof(JsonSlot) == alignof(JsonValue));
+static_assert(sizeof(JsonMember) == 2 * sizeof(JsonSlot));
 
 /// Why the reader stopped, and where: just past the byte at which it stopped, or the end of the text
 /// when the text ended first. JsonRejection::position is this pointer's offset in the text.
