@@ -3,23 +3,15 @@
 // buffer (nothing is held, no fresh memory is touched after the first reads). Built for Linux (read and
 // write) and, with mingw-w64, for wine (Winsock's recv and WriteFile).
 // Usage: transfer_floor PORT
-#ifdef _WIN32
-#include <winsock2.h>  // brings windows.h after itself (the other order brings the older winsock.h)
-#else
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
+#include "loopback.h"
+
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 static const char body[] = "{\"method\":\"getblock\",\"params\":[\"00ab\",2]}";
 static char buf[1 << 20];
 
 #ifdef _WIN32
-typedef SOCKET socket_t;
 static int receive(socket_t s, char *to, size_t size) { return recv(s, to, (int)size, 0); }
 static int put(const char *p, size_t n) {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -32,7 +24,6 @@ static int put(const char *p, size_t n) {
   return 1;
 }
 #else
-typedef int socket_t;
 static int receive(socket_t s, char *to, size_t size) { return (int)read(s, to, size); }
 static int put(const char *p, size_t n) {
   while (n > 0) {
@@ -47,14 +38,8 @@ static int put(const char *p, size_t n) {
 
 int main(int argc, char **argv) {
   if (argc != 2) return 2;
-#ifdef _WIN32
-  WSADATA wsa;
-  if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return 1;
-#endif
-  socket_t s = socket(AF_INET, SOCK_STREAM, 0);
-  struct sockaddr_in addr = {.sin_family = AF_INET, .sin_port = htons((unsigned short)atoi(argv[1]))};
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(s, (struct sockaddr *)&addr, sizeof addr) != 0) return 1;
+  socket_t s = connect_loopback(argv[1]);
+  if (s == NO_SOCKET) return 1;
   char request[256];
   int length = snprintf(request, sizeof request,
                         "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer benchtoken\r\n"
