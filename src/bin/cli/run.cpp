@@ -1,5 +1,6 @@
 #include "bin/cli/run.h"
 
+#include "cli/console.h"
 #include "node/cookie.h"
 #include "node/data_dir.h"
 #include "node/network.h"
@@ -24,7 +25,7 @@ std::expected<void, CliError> run(const CliCommand& command) {
   if (!reply_text) return std::unexpected(std::move(reply_text.error()));
   auto reply = rpc::parse_reply(*reply_text);
   if (!reply) return std::unexpected(std::move(reply.error()));
-  return rpc::handle_reply(*reply, command.snippet);
+  return rpc::handle_reply(*reply, command.snippet, cli::write_stdout);
 }
 
 }  // namespace cli
