@@ -4,7 +4,6 @@
 #include "node/cookie.h"
 #include "node/data_dir.h"
 #include "node/network.h"
-#include "rpc/node_endpoint.h"
 #include "rpc/params.h"
 #include "rpc/reply.h"
 #include "rpc/request.h"
