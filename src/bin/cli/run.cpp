@@ -15,7 +15,8 @@ std::expected<void, CliError> run(const CliCommand& command) {
   if (!network) return std::unexpected(std::move(network.error()));
   auto data_dir = node::resolve_data_dir(command.datadir, *network);
   if (!data_dir) return std::unexpected(std::move(data_dir.error()));
-  auto token = node::read_cookie_token(*data_dir, command.datadir.has_value(), *network);
+  const auto source = command.datadir ? node::DataDirSource::datadir_option : node::DataDirSource::node_default;
+  auto token = node::read_cookie_token(*data_dir, source, *network);
   if (!token) return std::unexpected(std::move(token.error()));
   rpc::NodeEndpoint endpoint{node::effective_rpc_port(*network, command.rpc_port), std::move(*token)};
   std::vector<json::JsonValue> params = rpc::params_to_json(command.params);
