@@ -33,15 +33,9 @@ const args::Command& command_table() {
   return table;
 }
 
-std::expected<CliCommand, CommandLineExit> parse_command_line(const std::vector<platform::NativeString>& words) {
+std::expected<CliCommand, args::ParseExit> parse_command_line(const std::vector<platform::NativeString>& words) {
   auto matches = args::parse(command_table(), words);
-  if (!matches) {
-    std::string& text = matches.error().text;
-    if (matches.error().kind == args::ParseExit::Kind::help) {
-      return std::unexpected(CommandLineExit{ExitStatus::success, platform::StdStream::out, std::move(text)});
-    }
-    return std::unexpected(CommandLineExit{ExitStatus::usage, platform::StdStream::err, std::move(text)});
-  }
+  if (!matches) return std::unexpected(std::move(matches.error()));
 
   CliCommand command;
   command.network = matches->value<std::string>("network").value_or(command.network);
