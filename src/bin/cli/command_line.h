@@ -23,6 +23,9 @@ struct CliCommand {
   std::vector<std::string> params;
 };
 
+/// The ids of command_table()'s rows.
+enum class CliArg { network, datadir, rpc_port, snippet, method, params, help };
+
 /// The program's argument table, which the parser, the help screen and the shell completions follow.
 const args::Command& command_table();
 
