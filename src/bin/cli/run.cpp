@@ -1,6 +1,7 @@
 #include "bin/cli/run.h"
 
 #include "cli/console.h"
+#include "json/writer.h"
 #include "node/cookie.h"
 #include "node/data_dir.h"
 #include "node/network.h"
@@ -9,6 +10,10 @@
 #include "rpc/request.h"
 
 namespace cli {
+
+// The indented result reaches standard output in the writer's pieces: each long enough to pass through
+// uncopied rather than be gathered in stdout's buffer.
+static_assert(json::kMinPrettyPiece >= kStdoutPassThrough);
 
 std::expected<void, CliError> run(const CliCommand& command) {
   auto network = node::parse_network(command.network);
