@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -51,8 +52,22 @@ enum class ValueHint {
   directory,  ///< the directories on the way
 };
 
+/// An argument's id: an enumerator of the table owner's own enum, so that a misspelt id fails to compile
+/// while the parser knows nothing of the enum.
+class ArgId {
+ public:
+  // Implicit, so that rows read `.id = Arg::name` and lookups `given(Arg::name)`.
+  template <class Enum>
+    requires std::is_enum_v<Enum>
+  constexpr ArgId(Enum id) : value_(static_cast<int>(id)) {}
+  bool operator==(const ArgId&) const = default;
+
+ private:
+  int value_;
+};
+
 struct ArgDef {
-  std::string id{};
+  ArgId id;
   ArgKind kind{};
   std::string long_name{};   ///< options only; without the dashes
   char short_name = 0;       ///< flags and help only; 0 when there is none

@@ -9,6 +9,8 @@ namespace {
 using args::ArgKind;
 using args::testing::copier;
 
+enum class Arg { help, x };
+
 TEST(HelpScreen, ColumnsFollowTheWidestNameOfEachSection) {
   EXPECT_EQ(args::help_screen(copier(), "copier.exe"),
             "Copies things\n"
@@ -30,7 +32,7 @@ TEST(HelpScreen, ColumnsFollowTheWidestNameOfEachSection) {
 TEST(HelpScreen, LeavesOutEmptySections) {
   const args::Command bare{.name = "bare",
                            .about = "",
-                           .args = {{.id = "help", .kind = ArgKind::help, .long_name = "help", .help = "Help"}}};
+                           .args = {{.id = Arg::help, .kind = ArgKind::help, .long_name = "help", .help = "Help"}}};
   EXPECT_EQ(args::help_screen(bare, "bare"),
             "Usage: bare [OPTIONS]\n"
             "\n"
@@ -39,8 +41,8 @@ TEST(HelpScreen, LeavesOutEmptySections) {
 }
 
 TEST(UsageName, NamesEachKind) {
-  const args::ArgDef list_required{.id = "x", .kind = ArgKind::positional_list, .value_name = "X", .required = true};
-  const args::ArgDef list_optional{.id = "x", .kind = ArgKind::positional_list, .value_name = "X"};
+  const args::ArgDef list_required{.id = Arg::x, .kind = ArgKind::positional_list, .value_name = "X", .required = true};
+  const args::ArgDef list_optional{.id = Arg::x, .kind = ArgKind::positional_list, .value_name = "X"};
   EXPECT_EQ(args::usage_name(list_required), "<X>...");
   EXPECT_EQ(args::usage_name(list_optional), "[X]...");
   const args::Command table = copier();

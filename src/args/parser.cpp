@@ -33,7 +33,7 @@ std::optional<std::pair<std::string, std::size_t>> first_char(NativeStringView t
 
 }  // namespace
 
-const std::vector<Value>& Matches::values_of(std::string_view id) const {
+const std::vector<Value>& Matches::values_of(ArgId id) const {
   static const std::vector<Value> kNone;
   for (const Entry& entry : entries_) {
     if (entry.id == id) return entry.values;
@@ -41,7 +41,7 @@ const std::vector<Value>& Matches::values_of(std::string_view id) const {
   return kNone;
 }
 
-bool Matches::given(std::string_view id) const {
+bool Matches::given(ArgId id) const {
   return std::ranges::any_of(entries_, [&](const Entry& entry) { return entry.id == id && entry.given; });
 }
 

@@ -4,7 +4,6 @@
 #include <expected>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "args/command.h"
@@ -16,10 +15,10 @@ namespace args {
 class Matches {
  public:
   /// Whether the argument appeared on the command line (a default does not count).
-  bool given(std::string_view id) const;
+  bool given(ArgId id) const;
   /// The argument's first value, given or default; nullopt when it has none of type T.
   template <class T>
-  std::optional<T> value(std::string_view id) const {
+  std::optional<T> value(ArgId id) const {
     for (const Value& v : values_of(id)) {
       if (const T* typed = std::get_if<T>(&v)) return *typed;
     }
@@ -27,7 +26,7 @@ class Matches {
   }
   /// Every value of the argument, in command-line order.
   template <class T>
-  std::vector<T> values(std::string_view id) const {
+  std::vector<T> values(ArgId id) const {
     std::vector<T> out;
     for (const Value& v : values_of(id)) {
       if (const T* typed = std::get_if<T>(&v)) out.push_back(*typed);
@@ -38,11 +37,11 @@ class Matches {
  private:
   friend class Reader;
   struct Entry {
-    std::string id;
+    ArgId id;
     bool given = false;
     std::vector<Value> values;
   };
-  const std::vector<Value>& values_of(std::string_view id) const;
+  const std::vector<Value>& values_of(ArgId id) const;
   std::vector<Entry> entries_;
 };
 

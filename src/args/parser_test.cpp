@@ -8,6 +8,7 @@
 namespace {
 
 using args::testing::copier;
+using args::testing::CopierArg;
 using args::testing::not_unicode;
 using args::testing::words;
 
@@ -24,23 +25,23 @@ std::string rejection(const std::vector<platform::NativeString>& line) {
 TEST(Parse, ReadsValuesFlagsAndPositionals) {
   auto result = args::parse(copier(), words({"copier", "-vq", "a", "--level=9", "b"}));
   ASSERT_TRUE(result) << result.error().text;
-  EXPECT_TRUE(result->given("verbose"));
-  EXPECT_TRUE(result->given("quiet"));
-  EXPECT_EQ(result->value<std::int64_t>("level"), 9);
-  EXPECT_EQ(result->value<std::string>("source"), "a");
-  EXPECT_EQ(result->value<std::string>("dest"), "b");
+  EXPECT_TRUE(result->given(CopierArg::verbose));
+  EXPECT_TRUE(result->given(CopierArg::quiet));
+  EXPECT_EQ(result->value<std::int64_t>(CopierArg::level), 9);
+  EXPECT_EQ(result->value<std::string>(CopierArg::source), "a");
+  EXPECT_EQ(result->value<std::string>(CopierArg::dest), "b");
   // a default is a value, not a given argument
-  EXPECT_FALSE(result->given("mode"));
-  EXPECT_EQ(result->value<std::string>("mode"), "fast");
-  EXPECT_EQ(result->values<std::string>("source"), std::vector<std::string>{"a"});
+  EXPECT_FALSE(result->given(CopierArg::mode));
+  EXPECT_EQ(result->value<std::string>(CopierArg::mode), "fast");
+  EXPECT_EQ(result->values<std::string>(CopierArg::source), std::vector<std::string>{"a"});
 }
 
 TEST(Parse, OptionalPositionalAndAbsentOptionHaveNoValue) {
   auto result = args::parse(copier(), words({"copier", "a"}));
   ASSERT_TRUE(result);
-  EXPECT_EQ(result->value<std::string>("dest"), std::nullopt);
-  EXPECT_EQ(result->value<std::int64_t>("level"), std::nullopt);
-  EXPECT_FALSE(result->given("verbose"));
+  EXPECT_EQ(result->value<std::string>(CopierArg::dest), std::nullopt);
+  EXPECT_EQ(result->value<std::int64_t>(CopierArg::level), std::nullopt);
+  EXPECT_FALSE(result->given(CopierArg::verbose));
 }
 
 TEST(Parse, HelpInAShortGroupEndsTheReading) {

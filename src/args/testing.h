@@ -6,21 +6,26 @@
 
 namespace args::testing {
 
+/// The ids of copier()'s rows.
+enum class CopierArg { mode, level, verbose, help, quiet, source, dest };
+
 // A table unlike the program's: other widths, shorts on switches, two single positionals, no list.
 inline args::Command copier() {
   return {.name = "copier",
           .about = "Copies things",
           .args = {
-              {.id = "mode", .kind = args::ArgKind::option, .long_name = "mode", .value_name = "MODE",
+              {.id = CopierArg::mode, .kind = args::ArgKind::option, .long_name = "mode", .value_name = "MODE",
                .default_value = "fast", .help = "How to copy", .check = args::text()},
-              {.id = "level", .kind = args::ArgKind::option, .long_name = "level", .value_name = "LEVEL",
+              {.id = CopierArg::level, .kind = args::ArgKind::option, .long_name = "level", .value_name = "LEVEL",
                .check = args::integer_in(1, 9)},
-              {.id = "verbose", .kind = args::ArgKind::flag, .long_name = "verbose", .short_name = 'v', .help = "Say more"},
-              {.id = "help", .kind = args::ArgKind::help, .long_name = "help", .short_name = 'h', .help = "Print help"},
-              {.id = "quiet", .kind = args::ArgKind::flag, .long_name = "quiet", .short_name = 'q'},
-              {.id = "source", .kind = args::ArgKind::positional, .value_name = "SOURCE", .required = true,
+              {.id = CopierArg::verbose, .kind = args::ArgKind::flag, .long_name = "verbose", .short_name = 'v',
+               .help = "Say more"},
+              {.id = CopierArg::help, .kind = args::ArgKind::help, .long_name = "help", .short_name = 'h',
+               .help = "Print help"},
+              {.id = CopierArg::quiet, .kind = args::ArgKind::flag, .long_name = "quiet", .short_name = 'q'},
+              {.id = CopierArg::source, .kind = args::ArgKind::positional, .value_name = "SOURCE", .required = true,
                .help = "What to copy", .check = args::text()},
-              {.id = "dest", .kind = args::ArgKind::positional, .value_name = "DEST", .help = "Where to",
+              {.id = CopierArg::dest, .kind = args::ArgKind::positional, .value_name = "DEST", .help = "Where to",
                .check = args::text()},
           }};
 }

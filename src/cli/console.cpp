@@ -8,7 +8,7 @@ namespace cli {
 namespace {
 
 // Small writes gather here; a text too large for the room left goes out on its own, uncopied.
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = kStdoutPassThrough;
 
 struct StdoutState {
   std::string buffer;

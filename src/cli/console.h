@@ -2,12 +2,16 @@
 // The program's two console streams. Standard output is buffered and written out by flush_stdout; standard
 // error is written at once and its failures are ignored.
 
+#include <cstddef>
 #include <expected>
 #include <string_view>
 
 #include "platform/platform.h"
 
 namespace cli {
+
+/// A text for standard output at least this long goes out at once, after what was queued, uncopied.
+inline constexpr std::size_t kStdoutPassThrough = 64 * 1024;
 
 /// Queues UTF-8 text for standard output. Once a write has failed, nothing more reaches standard output and
 /// the failure waits for flush_stdout.

@@ -99,8 +99,11 @@ constexpr std::size_t kStepRoom = 6 * kPiece + 2 + kSlack;
 // Each piece is one write to stdout, a pipe mostly, and the reader at its other end wakes for each:
 // 14 MB in 59 writes of 256 KiB take about 1.5 ms less than in 188 of 96 KiB, for 0.25 MiB more of fresh
 // pages, and as much as in 29 of 512 KiB or 14 of 1 MiB (the size stdout's pipe is given), which touch
-// twice and four times as many. Over 64 KiB, stdout passes them on without gathering them.
+// twice and four times as many.
 constexpr std::size_t kChunkSize = 256 * 1024;
+// A piece goes to the sink once the text passes the last step's room, less at most three bytes of a
+// character cut off to start the next piece.
+static_assert(kChunkSize - kStepRoom - 3 >= kMinPrettyPiece);
 
 // Where the text goes in pieces: a fixed buffer handed to the sink whenever a step might not fit.
 // A piece ends on a whole UTF-8 character, so a sink that converts each piece sees no split one.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -246,14 +247,15 @@ TEST(JsonWriter, PrettyInPieces) {
   const JsonValue value = JsonValue::array(std::move(items));
 
   std::string joined;
-  int pieces = 0;
+  std::vector<std::size_t> sizes;
   bool split = false;
   write_json_pretty(value, [&](std::string_view piece) {
-    ++pieces;
+    sizes.push_back(piece.size());
     joined.append(piece);
     if ((static_cast<unsigned char>(piece.front()) & 0xC0) == 0x80) split = true;  // starts inside a character
   });
-  EXPECT_GT(pieces, 2);
+  ASSERT_GT(sizes.size(), 2u);
+  EXPECT_GE(*std::min_element(sizes.begin(), sizes.end() - 1), kMinPrettyPiece);
   EXPECT_FALSE(split);
   EXPECT_EQ(joined, write_json_pretty(value));
 

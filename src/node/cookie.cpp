@@ -29,12 +29,12 @@ std::expected<std::string, std::string> read_cookie_text(const NativeString& pat
 
 }  // namespace
 
-std::expected<std::string, cli::CliError> read_cookie_token(const NativeString& data_dir, bool from_datadir_option,
+std::expected<std::string, cli::CliError> read_cookie_token(const NativeString& data_dir, DataDirSource source,
                                                             Network network) {
   NativeString path = join_native(data_dir, {".cookie"});
   auto text = read_cookie_text(path);
   if (text) return std::string(trim_white_space(*text));
-  std::string hint = from_datadir_option ? std::string() : working_directory_hint(network);
+  std::string hint = source == DataDirSource::node_default ? working_directory_hint(network) : std::string();
   return std::unexpected(cli::CliError::over(
       "reading " + platform::display_form(path) + " (is the node running with this data directory?)" + hint,
       std::move(text.error())));

@@ -66,7 +66,7 @@ TEST_F(CookieTest, TokenIsTheTrimmedContent) {
   };
   for (const auto& c : cases) {
     write_file(root_ / "node" / ".cookie", c.content);
-    auto token = read_cookie_token(dir("node"), true, Network::regtest);
+    auto token = read_cookie_token(dir("node"), DataDirSource::datadir_option, Network::regtest);
     ASSERT_TRUE(token.has_value()) << c.content;
     EXPECT_EQ(*token, c.token);
   }
@@ -75,7 +75,7 @@ TEST_F(CookieTest, TokenIsTheTrimmedContent) {
 TEST_F(CookieTest, MissingCookieNamesThePathWithTheOsErrorAsCause) {
   for (std::string folder : {"absent", "empty"}) {
     fs::create_directories(root_ / "empty");
-    auto token = read_cookie_token(dir(folder), true, Network::regtest);
+    auto token = read_cookie_token(dir(folder), DataDirSource::datadir_option, Network::regtest);
     ASSERT_FALSE(token.has_value());
     EXPECT_EQ(token.error().message, "reading " + shown(folder) + kSep + ".cookie" + kSuffix);
     ASSERT_EQ(token.error().causes.size(), 1u);
@@ -84,14 +84,15 @@ TEST_F(CookieTest, MissingCookieNamesThePathWithTheOsErrorAsCause) {
 }
 
 TEST_F(CookieTest, DataDirEndingInSeparatorGetsNoSecondOne) {
-  auto token = read_cookie_token(dir("absent") + platform::from_utf8(kSep), true, Network::regtest);
+  auto token =
+      read_cookie_token(dir("absent") + platform::from_utf8(kSep), DataDirSource::datadir_option, Network::regtest);
   ASSERT_FALSE(token.has_value());
   EXPECT_EQ(token.error().message, "reading " + shown("absent") + kSep + ".cookie" + kSuffix);
 }
 
 TEST_F(CookieTest, FolderNamedCookieFailsWithOsError) {
   fs::create_directories(root_ / "node" / ".cookie");
-  auto token = read_cookie_token(dir("node"), true, Network::regtest);
+  auto token = read_cookie_token(dir("node"), DataDirSource::datadir_option, Network::regtest);
   ASSERT_FALSE(token.has_value());
   ASSERT_EQ(token.error().causes.size(), 1u);
   EXPECT_TRUE(is_os_error_text(token.error().causes[0])) << token.error().causes[0];
@@ -101,7 +102,7 @@ TEST_F(CookieTest, ContentNotUtf8FailsWithoutShowingIt) {
   const std::string secret = "s3cr3t";
   for (std::string bad : {"\xFF", "\xC3", "\xED\xA0\x80", "\xC0\xAF", "\xF4\x90\x80\x80"}) {
     write_file(root_ / "node" / ".cookie", secret + bad + "\n");
-    auto token = read_cookie_token(dir("node"), true, Network::regtest);
+    auto token = read_cookie_token(dir("node"), DataDirSource::datadir_option, Network::regtest);
     ASSERT_FALSE(token.has_value());
     EXPECT_EQ(token.error().message, "reading " + shown("node") + kSep + ".cookie" + kSuffix);
     EXPECT_EQ(token.error().causes, std::vector<std::string>{"stream did not contain valid UTF-8"});
@@ -116,22 +117,22 @@ TEST_F(CookieTest, HintOnlyForTheChosenNetworksWorkingDirectoryCookie) {
 
   struct {
     std::string folder;
-    bool from_datadir;
+    DataDirSource source;
     Network network;
     bool hinted;
   } const cases[] = {
-      {"absent", false, Network::regtest, true},
-      {"bad", false, Network::regtest, true},  // whatever the reason the read failed
-      {"absent", true, Network::regtest, false},
-      {"absent", false, Network::mainnet, false},
-      {"absent", false, Network::testnet, false},
+      {"absent", DataDirSource::node_default, Network::regtest, true},
+      {"bad", DataDirSource::node_default, Network::regtest, true},  // whatever the reason the read failed
+      {"absent", DataDirSource::datadir_option, Network::regtest, false},
+      {"absent", DataDirSource::node_default, Network::mainnet, false},
+      {"absent", DataDirSource::node_default, Network::testnet, false},
   };
   for (const auto& c : cases) {
-    auto token = read_cookie_token(dir(c.folder), c.from_datadir, c.network);
+    auto token = read_cookie_token(dir(c.folder), c.source, c.network);
     ASSERT_FALSE(token.has_value());
     EXPECT_EQ(token.error().message,
               "reading " + shown(c.folder) + kSep + ".cookie" + kSuffix + (c.hinted ? hint : ""))
-        << c.folder << " " << c.from_datadir << " " << network_name(c.network);
+        << c.folder << " " << static_cast<int>(c.source) << " " << network_name(c.network);
     EXPECT_EQ(token.error().causes.size(), 1u);
   }
 }
@@ -140,7 +141,7 @@ TEST_F(CookieTest, TokenNeverAppearsInTheError) {
   const std::string secret = "0123456789abcdef-secret";
   write_file(root_ / "data" / "regtest" / ".cookie", secret + "\n");
   write_file(root_ / "bad" / ".cookie", secret + "\xFE");
-  auto token = read_cookie_token(dir("bad"), false, Network::regtest);
+  auto token = read_cookie_token(dir("bad"), DataDirSource::node_default, Network::regtest);
   ASSERT_FALSE(token.has_value());
   EXPECT_EQ(token.error().message.find(secret), std::string::npos);
   for (const std::string& cause : token.error().causes) EXPECT_EQ(cause.find(secret), std::string::npos);

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "cli/cli_error.h"
-#include "cli/console.h"
 #include "json/document.h"
 #include "json/writer.h"
 
@@ -17,9 +16,8 @@ using RpcReply = json::JsonDocument;
 /// Reads the text exactly as received (no trimming, a byte-order mark is not skipped).
 std::expected<RpcReply, cli::CliError> parse_reply(std::string_view text);
 
-/// Writes the indented result and a line feed, or with `snippet` the result's `rust_snippet` text as it
-/// stands; a non-null `error` fails first, and then nothing is written.
-std::expected<void, cli::CliError> handle_reply(const RpcReply& reply, bool snippet,
-                                                const json::TextSink& out = cli::write_stdout);
+/// Writes to `out` the indented result and a line feed, or with `snippet` the result's `rust_snippet` text
+/// as it stands; a non-null `error` fails first, and then nothing is written.
+std::expected<void, cli::CliError> handle_reply(const RpcReply& reply, bool snippet, const json::TextSink& out);
 
 }  // namespace rpc

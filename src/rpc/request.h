@@ -1,6 +1,7 @@
 #pragma once
 // The one call of a run: the request document, sent as an HTTP POST to the node on the loopback address.
 
+#include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -9,9 +10,14 @@
 #include "cli/cli_error.h"
 #include "json/value.h"
 #include "platform/memory.h"
-#include "rpc/node_endpoint.h"
 
 namespace rpc {
+
+/// Where the node listens and the token it expects.
+struct NodeEndpoint {
+  std::uint16_t port = 0;
+  std::string token;  ///< already stripped of surrounding white space
+};
 
 /// {"method":...,"params":[...]} as compact JSON text.
 std::string make_request_body(std::string_view method, const std::vector<json::JsonValue>& params);

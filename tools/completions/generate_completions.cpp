@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   args::Command command = cli::command_table();
   const auto networks = node::network_names();
   for (args::ArgDef& arg : command.args) {
-    if (arg.id == "network") arg.possible_values.assign(networks.begin(), networks.end());
+    if (arg.id == cli::CliArg::network) arg.possible_values.assign(networks.begin(), networks.end());
   }
   return platform::write_std_stream(platform::StdStream::out, args::completion_script(command, chosen)) ? 0 : 1;
 }

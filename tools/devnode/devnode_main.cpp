@@ -7,6 +7,7 @@
 
 #include "cli/console.h"
 #include "cli/exit_status.h"
+#include "cli/parse_exit.h"
 #include "cli/report.h"
 #include "devnode_options.h"
 #include "devnode_service.h"
@@ -63,14 +64,7 @@ bool serve(platform::TcpStream& client, devnode::DevnodeService& service) {
 
 cli::ExitStatus run_devnode(int argc, char** argv) {
   auto options = devnode::parse_devnode_options(platform::command_line_words(argc, argv));
-  if (!options) {
-    if (options.error().kind == args::ParseExit::Kind::help) {
-      cli::write_stdout(options.error().text);
-      return cli::ExitStatus::success;
-    }
-    cli::write_stderr(options.error().text);
-    return cli::ExitStatus::usage;
-  }
+  if (!options) return cli::print_parse_exit(options.error());
 
   auto network = node::parse_network(options->network);
   if (!network) return fail(network.error().message);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "args/command.h"
-#include "cli/exit_status.h"
+#include "args/parser.h"
 #include "platform/platform.h"
 
 namespace cli {
@@ -23,17 +23,14 @@ struct CliCommand {
   std::vector<std::string> params;
 };
 
-/// Help, or a rejected command line: what to print, on which stream, and the exit status (success or usage).
-struct CommandLineExit {
-  ExitStatus status;
-  platform::StdStream stream;
-  std::string text;
-};
+/// The ids of command_table()'s rows.
+enum class CliArg { network, datadir, rpc_port, snippet, method, params, help };
 
 /// The program's argument table, which the parser, the help screen and the shell completions follow.
 const args::Command& command_table();
 
-/// Reads the process's words (the first names the program). Writes nothing: the caller prints an exit.
-std::expected<CliCommand, CommandLineExit> parse_command_line(const std::vector<platform::NativeString>& words);
+/// Reads the process's words (the first names the program). Writes nothing: help or a rejection is the
+/// parser's exit, for print_parse_exit.
+std::expected<CliCommand, args::ParseExit> parse_command_line(const std::vector<platform::NativeString>& words);
 
 }  // namespace cli

@@ -195,8 +195,7 @@ TEST(CommandLine, Rejected) {
     std::string shown;
     for (std::size_t i = 1; i < c.words.size(); ++i) shown += " [" + platform::display_form(c.words[i]) + "]";
     ASSERT_FALSE(result) << shown;
-    EXPECT_EQ(result.error().status, ExitStatus::usage) << shown;
-    EXPECT_EQ(result.error().stream, platform::StdStream::err) << shown;
+    EXPECT_EQ(result.error().kind, args::ParseExit::Kind::rejected) << shown;
     EXPECT_EQ(result.error().text, c.text) << shown;
   }
 }
@@ -214,8 +213,7 @@ TEST(CommandLine, HelpWhateverFollows) {
   for (const auto& words : cases) {
     auto result = parse_command_line(words);
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().status, ExitStatus::success);
-    EXPECT_EQ(result.error().stream, platform::StdStream::out);
+    EXPECT_EQ(result.error().kind, args::ParseExit::Kind::help);
     EXPECT_EQ(result.error().text, kHelp);
   }
 }

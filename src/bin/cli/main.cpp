@@ -5,8 +5,8 @@
 #include "bin/cli/command_line.h"
 #include "bin/cli/run.h"
 #include "cli/cli_error.h"
-#include "cli/console.h"
 #include "cli/exit_status.h"
+#include "cli/parse_exit.h"
 #include "cli/report.h"
 #include "platform/platform.h"
 
@@ -14,15 +14,7 @@ namespace {
 
 cli::ExitStatus run_program(int argc, char** argv) {
   auto command = cli::parse_command_line(platform::command_line_words(argc, argv));
-  if (!command) {
-    const cli::CommandLineExit& exit = command.error();
-    if (exit.stream == platform::StdStream::out) {
-      cli::write_stdout(exit.text);
-    } else {
-      cli::write_stderr(exit.text);
-    }
-    return exit.status;
-  }
+  if (!command) return cli::print_parse_exit(command.error());
   if (auto ran = cli::run(*command); !ran) {
     cli::report_error(ran.error());
     return cli::ExitStatus::failure;
