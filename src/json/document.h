@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "json/value.h"
+#include "platform/huge_page_policy.h"
 #include "platform/memory.h"
 
 namespace json {
@@ -15,11 +16,11 @@ namespace json {
 /// Memory for one document's nodes, in blocks given back all together.
 class JsonArena {
  public:
-  JsonArena() = default;
+  JsonArena() : huge_pages_(0) {}
   /// For the tree of a text of `text_size` bytes: after a first block of at most 64 KiB that probes how
   /// much tree the text makes, the next has about half as many bytes, within the blocks' bounds.
   explicit JsonArena(std::size_t text_size)
-      : text_size_(text_size), next_block_(std::clamp(text_size / 2, kFirstBlock, kLastBlock)) {}
+      : huge_pages_(text_size), next_block_(std::clamp(text_size / 2, kFirstBlock, kLastBlock)) {}
 
   /// Memory aligned for a JsonValue: every size is rounded up to whole words, so the cursor stays aligned.
   /// `text_read()` tells how many bytes of the text the reader has passed; asked only for a new block,
@@ -40,7 +41,9 @@ class JsonArena {
   /// instructions on a long array with GCC 12).
   std::byte* separate_block(std::size_t bytes) {
     blocks_.emplace_back(bytes);
-    advise_huge_pages(blocks_.back());
+    if (const std::size_t huge = huge_pages_.separate_block(blocks_.back().size())) {
+      platform::advise_huge_pages(blocks_.back().data(), 0, huge);
+    }
     return blocks_.back().data();
   }
   /// Gives back a block of separate_block before the others.
@@ -62,20 +65,10 @@ class JsonArena {
 
   /// From a new block: the next of the doubling ones, or one of its own for a larger allocation.
   void* allocate_apart(std::size_t bytes, std::size_t text_read);
-  /// The bytes of a new doubling block the tree is expected to fill: as many a text byte as so far, and no
-  /// more than the rest of the text can make.
-  std::size_t expected_use(std::size_t block_size, std::size_t text_read) const;
-  /// Every block is filled from its start, as far as it is used, so from 2 MiB on whole huge pages are
-  /// cheaper: one page fault each instead of 512.
-  static void advise_huge_pages(const platform::MemoryBlock& block) {
-    if (block.size() >= platform::kLargeBlock) platform::advise_huge_pages(block.data(), 0, block.size());
-  }
 
   std::vector<platform::MemoryBlock> blocks_;
-  std::size_t text_size_ = 0;
-  std::size_t filled_ = 0;  ///< bytes used in the doubling blocks before the current one
+  platform::ArenaHugePages huge_pages_;
   std::byte* cursor_ = nullptr;
-  std::size_t current_block_ = 0;  ///< the size of the doubling block the cursor is in
   std::size_t left_ = 0;
   std::size_t next_block_ = kFirstBlock;
 };
