@@ -16,7 +16,7 @@ namespace {
 
 TEST(JsonReference, FastEngineAgreesOnTheParsingSuite) {
   const std::filesystem::path suite = WDMR_JSON_SUITE_DIR;
-  if (!std::filesystem::is_directory(suite)) GTEST_SKIP() << "the suite is missing (checked by JsonConformance)";
+  ASSERT_TRUE(std::filesystem::is_directory(suite)) << "the suite is missing: expected at " << suite.string();
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(suite)) {
     std::ifstream in(entry.path(), std::ios::binary);
