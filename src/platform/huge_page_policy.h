@@ -13,7 +13,7 @@ namespace platform {
 constexpr std::size_t whole_huge_pages(std::size_t bytes) noexcept { return bytes & ~(kLargeBlock - 1); }
 
 /// A reply body that will fill its limit: its whole 2 MiB units, and the last, partial one too when at
-/// most an eighth of it stays unused (ordinary pages there take 466 faults for 1.8 MiB instead of 1).
+/// most an eighth of it stays unused (in ordinary pages it would take a fault every 4 KiB).
 constexpr std::size_t reply_body_huge_bytes(std::size_t limit) noexcept {
   if (limit < kLargeBlock) return 0;
   const std::size_t partial = limit & (kLargeBlock - 1);
