@@ -10,6 +10,7 @@
 #include "json/internal.h"
 #include "json/member_order.h"
 #include "json/number_rule.h"
+#include "json/read_fault.h"
 #include "json/scan.h"
 
 namespace json {

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <string>
 
-#include "json/internal.h"
 #include "json/test_print.h"
 #include "json/writer.h"
 

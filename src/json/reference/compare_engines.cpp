@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "json/internal.h"
 #include "json/reader.h"
 #include "json/reference/reference_reader.h"
 #include "json/reference/reference_writer.h"
