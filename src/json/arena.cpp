@@ -1,4 +1,4 @@
-#include "json/document.h"
+#include "json/arena.h"
 
 namespace json {
 
