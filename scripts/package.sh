@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the release packages from the committed state of this checkout (HEAD, exported afresh):
 # wdmr-cli-VERSION-win64.zip and wdmr-cli-VERSION-win64.msi, wdmr-cli-VERSION-linux-x86_64.tar.gz and
-# wdmr-cli_VERSION-1_amd64.deb, with one SHA256SUMS beside them. Two runs from the same commit give the same
+# wdmr-cli_VERSION-1_amd64.deb, and the commit's source as wdmr-cli-VERSION-source.tar.gz, with one
+# SHA256SUMS beside them. Two runs from the same commit give the same
 # bytes, in whatever folder and at whatever time they run.
 # Usage: scripts/package.sh [OUTPUT_DIR]   (default: out under the project root; packages in OUTPUT_DIR/packages)
 set -eu
@@ -100,11 +101,16 @@ fi
 "$src/scripts/msi/make-msi.sh" "$files" "$version" "$commit" "$packages/wdmr-cli-$version-win64.msi"
 rm -rf "$out/msi-files"
 
+# The source of the commit, for whoever wants to rebuild or study what the packages hold; its files dated
+# by the commit, as git archive does for a commit, in one top folder.
+git -C "$root" archive --format=tar "--prefix=wdmr-cli-$version/" "$commit" | gzip -9n \
+  >"$packages/wdmr-cli-$version-source.tar.gz"
+
 (cd "$packages" && sha256sum wdmr-cli* >SHA256SUMS)
 
 for p in "$packages"/*.zip; do echo "== $p"; unzip -Z1 "$p"; done
 for p in "$packages"/*.msi; do echo "== $p"; msiextract --list "$p"; done
-for p in "$packages"/*.tar.gz; do echo "== $p"; tar -tzf "$p"; done
+for p in "$packages"/*-linux-*.tar.gz; do echo "== $p"; tar -tzf "$p"; done
 for p in "$packages"/*.deb; do echo "== $p"; dpkg-deb -f "$p" Package Version Depends; dpkg-deb -c "$p"; done
 echo "== $packages/SHA256SUMS"
 cat "$packages/SHA256SUMS"

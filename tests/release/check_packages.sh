@@ -5,9 +5,9 @@
 # depends on the C library version that the program needs, as the README says; every package carries the
 # third-party notices, the Windows packages name their text files with an extension, each shell's
 # completion lies where that shell reads it, a plain `cmake --install` of a build puts in place just what
-# the .tar.gz holds.
+# the .tar.gz holds, and the source tarball holds the commit's files.
 # Usage: tests/release/check_packages.sh PACKAGES_DIR BUILD_DIR   (BUILD_DIR: a Linux build, configured as
-#   by default)
+#   by default; the packages made from HEAD of this checkout)
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 packages=$(cd "$1" && pwd) build=$(cd "$2" && pwd)
@@ -20,7 +20,7 @@ fail() {
   status=1
 }
 deb=$(echo "$packages"/*.deb) zip=$(echo "$packages"/*.zip) msi=$(echo "$packages"/*.msi)
-tgz=$(echo "$packages"/*.tar.gz)
+tgz=$(echo "$packages"/*-linux-*.tar.gz) source_tgz=$(echo "$packages"/*-source.tar.gz)
 
 # Overridden tags stay out of lintian's output; any other tag, of any level, is a finding.
 findings=$(lintian --pedantic -I -E "$deb" 2>/dev/null) || fail "lintian failed on ${deb##*/}"
@@ -68,6 +68,16 @@ grep -q "glibc $newest or newer" "$root/README.md" || fail "the README does not 
 built_using=$(dpkg-deb -f "$deb" Built-Using)
 [[ $built_using =~ ^gcc-[0-9]+\ \(=\ [^\)]+\)$ ]] || fail "Built-Using ($built_using) does not name just GCC's source"
 
+# The source tarball: the commit's files under wdmr-cli-VERSION/.
+version=$(dpkg-deb -f "$deb" Version | sed 's/-[^-]*$//')
+in_tarball=$(tar -tzf "$source_tgz" | grep -v '/$' | sed "s|^wdmr-cli-$version/||" | sort)
+in_commit=$(git -C "$root" ls-tree -r --name-only HEAD | sort)
+[ "$in_tarball" == "$in_commit" ] ||
+  fail "${source_tgz##*/} is not HEAD's files under wdmr-cli-$version/:$(diff <(echo "$in_commit") <(echo "$in_tarball") | sed -n 's/^[<>]/\n&/p' | head -n 20)"
+
+news=$(sed -n 's/^## \([0-9][^ ]*\)$/\1/p' "$root/NEWS.md" | head -n 1)
+[ "$news" == "$version" ] || fail "NEWS.md's newest version is ${news:-none}, the packages' $version"
+
 notices=$root/doc/third-party-notices.txt
 for file in deb/usr/share/doc/wdmr-cli/THIRD-PARTY-NOTICES tgz/share/doc/wdmr-cli/THIRD-PARTY-NOTICES \
   zip/wdmr-cli-*/THIRD-PARTY-NOTICES.txt msi/Wendmoor/wdmr-cli/THIRD-PARTY-NOTICES.txt; do
@@ -102,5 +112,5 @@ archived=$(cd "$work/tgz" && find . -type f | sort)
 [ "$installed" == "$archived" ] ||
   fail "cmake --install differs from the .tar.gz:$(diff <(echo "$archived") <(echo "$installed") | sed -n 's/^[<>]/\n&/p')"
 
-[ "$status" -eq 0 ] && echo "check_packages: lintian-clean .deb, the C library shared; notices, names and completions right in all four"
+[ "$status" -eq 0 ] && echo "check_packages: lintian-clean .deb, the C library shared; notices, names and completions right in all four; the source"
 exit "$status"
