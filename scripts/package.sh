@@ -2,8 +2,8 @@
 # Builds the release packages from the committed state of this checkout (HEAD, exported afresh):
 # wdmr-cli-VERSION-win64.zip and wdmr-cli-VERSION-win64.msi, wdmr-cli-VERSION-linux-x86_64.tar.gz and
 # wdmr-cli_VERSION-1_amd64.deb, and the commit's source as wdmr-cli-VERSION-source.tar.gz, with one
-# SHA256SUMS beside them. Two runs from the same commit give the same
-# bytes, in whatever folder and at whatever time they run.
+# SHA256SUMS beside them. Two runs from the same commit give the same bytes, in whatever folder and at
+# whatever time they run.
 # Usage: scripts/package.sh [OUTPUT_DIR]   (default: out under the project root; packages in OUTPUT_DIR/packages)
 set -eu
 
