@@ -104,6 +104,7 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${WDMR_MAINTAINER})
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  # Depends comes from the program's own NEEDED entries and symbol versions, by dpkg-shlibdeps.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # The synopsis is the summary; this is the long description under it.
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Each run of wdmr-cli makes one JSON-RPC call to a Wendmoor node on the

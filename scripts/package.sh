@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the release packages from the committed state of this checkout (HEAD, exported afresh):
 # wdmr-cli-VERSION-win64.zip and wdmr-cli-VERSION-win64.msi, wdmr-cli-VERSION-linux-x86_64.tar.gz and
-# wdmr-cli_VERSION-1_amd64.deb, with one SHA256SUMS beside them. Two runs from the same commit give the same
-# bytes, in whatever folder and at whatever time they run.
+# wdmr-cli_VERSION-1_amd64.deb, and the commit's source as wdmr-cli-VERSION-source.tar.gz, with one
+# SHA256SUMS beside them. Two runs from the same commit give the same bytes, in whatever folder and at
+# whatever time they run.
 # Usage: scripts/package.sh [OUTPUT_DIR]   (default: out under the project root; packages in OUTPUT_DIR/packages)
 set -eu
 
@@ -44,10 +45,9 @@ pack() { # build dir, CPack generator
   # CPack records the owner of each file: under fakeroot that is root, whoever builds.
   (cd "$1" && fakeroot cpack -G "$2" -B "$packages" >/dev/null)
 }
-# Hardened as Debian builds its packages: fortified C library calls, full RELRO, symbols bound at start.
-# WDMR_MAINTAINER ("Name <address>") names who makes the .deb.
-build "$out/build-linux" -D_FORTIFY_SOURCE=2 "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro -Wl,-z,now" \
-  ${WDMR_MAINTAINER:+"-DWDMR_MAINTAINER=$WDMR_MAINTAINER"}
+# Hardened as Debian builds its packages: fortified C library calls (full RELRO and binding at start are
+# the program's own link options). WDMR_MAINTAINER ("Name <address>") names who makes the .deb.
+build "$out/build-linux" -D_FORTIFY_SOURCE=2 ${WDMR_MAINTAINER:+"-DWDMR_MAINTAINER=$WDMR_MAINTAINER"}
 pack "$out/build-linux" TGZ
 # The .deb installs under /usr, where Debian's zsh looks in vendor-completions.
 cmake -DWDMR_ZSH_COMPLETION_DIR=share/zsh/vendor-completions "$out/build-linux" >/dev/null
@@ -66,10 +66,12 @@ dpkg-deb -R "$deb" "$tree"
 size=$(find "$tree" -mindepth 1 -path "$tree/DEBIAN" -prune -o -type f -printf '%s\n' -o -printf '1\n' |
   awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }')
 sed -i "s/^Installed-Size: .*/Installed-Size: $size/" "$tree/DEBIAN/control"
-# The program contains parts of the C library, whose licence asks that their source stay at hand: Debian
-# names the source package of what a static link took in, in Built-Using.
-glibc=$(dpkg-query -W -f='${source:Version}' libc6-dev)
-sed -i "/^Installed-Size:/a Built-Using: glibc (= $glibc)" "$tree/DEBIAN/control"
+# The program contains libstdc++ and libgcc: Debian names the source package of what a static link took
+# in, in Built-Using, found from the very archives the compiler links.
+built_using=$(for archive in libstdc++.a libgcc.a libgcc_eh.a; do
+  dpkg -S "$(realpath "$(g++ -print-file-name=$archive)")" | cut -d: -f1
+done | sort -u | xargs dpkg-query -W -f='${source:Package} (= ${source:Version})\n' | sort -u | paste -sd, | sed 's/,/, /g')
+sed -i "/^Installed-Size:/a Built-Using: $built_using" "$tree/DEBIAN/control"
 dpkg-deb --root-owner-group -Zgzip -b "$tree" "$deb" >/dev/null
 rm -rf "$tree"
 
@@ -99,11 +101,16 @@ fi
 "$src/scripts/msi/make-msi.sh" "$files" "$version" "$commit" "$packages/wdmr-cli-$version-win64.msi"
 rm -rf "$out/msi-files"
 
+# The source of the commit, for whoever wants to rebuild or study what the packages hold; its files dated
+# by the commit, as git archive does for a commit, in one top folder.
+git -C "$root" archive --format=tar "--prefix=wdmr-cli-$version/" "$commit" | gzip -9n \
+  >"$packages/wdmr-cli-$version-source.tar.gz"
+
 (cd "$packages" && sha256sum wdmr-cli* >SHA256SUMS)
 
 for p in "$packages"/*.zip; do echo "== $p"; unzip -Z1 "$p"; done
 for p in "$packages"/*.msi; do echo "== $p"; msiextract --list "$p"; done
-for p in "$packages"/*.tar.gz; do echo "== $p"; tar -tzf "$p"; done
+for p in "$packages"/*-linux-*.tar.gz; do echo "== $p"; tar -tzf "$p"; done
 for p in "$packages"/*.deb; do echo "== $p"; dpkg-deb -f "$p" Package Version Depends; dpkg-deb -c "$p"; done
 echo "== $packages/SHA256SUMS"
 cat "$packages/SHA256SUMS"

@@ -91,6 +91,10 @@ TEST(CliRunFailure, AddsAStackBacktraceOnlyWhenAskedFor) {
     auto result = run_cli({"getblockcount"}, options);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err.find("\n\nStack backtrace:\n   0: ") != std::string::npos, traced) << result.err;
+    // Frames are a module's file name and an offset in it, on both platforms; the first may be in a
+    // sanitizer's runtime.
+    EXPECT_EQ(result.err.find(": wdmr-cli") != std::string::npos, traced) << result.err;
+    EXPECT_EQ(result.err.find("+0x") != std::string::npos, traced) << result.err;
     EXPECT_FALSE(result.err.ends_with(" \n") || result.err.ends_with("\n\n")) << result.err;
   }
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -116,24 +117,27 @@ std::expected<void, OsError> write_std_stream(StdStream stream, std::string_view
   return {};
 }
 
+// Each frame as its module's file name plus the offset from where that module was loaded: the address
+// randomisation changes every run, the offset is what addr2line takes for the file.
 std::string capture_backtrace() {
   void* frames[128];
   int count = backtrace(frames, 128);
-  char** symbols = backtrace_symbols(frames, count);
   std::string trace;
   for (int i = 0; i < count; ++i) {
     char line[48];
     std::snprintf(line, sizeof line, "%4d: ", i);
     trace += line;
-    if (symbols) {
-      trace += symbols[i];
+    Dl_info module;
+    if (dladdr(frames[i], &module) && module.dli_fname && module.dli_fname[0]) {
+      const char* slash = std::strrchr(module.dli_fname, '/');
+      trace += slash ? slash + 1 : module.dli_fname;
+      std::snprintf(line, sizeof line, "+0x%zx\n",
+                    static_cast<std::size_t>(static_cast<char*>(frames[i]) - static_cast<char*>(module.dli_fbase)));
     } else {
-      std::snprintf(line, sizeof line, "%p", frames[i]);
-      trace += line;
+      std::snprintf(line, sizeof line, "%p\n", frames[i]);
     }
-    trace += '\n';
+    trace += line;
   }
-  std::free(symbols);
   return trace;
 }
 
