@@ -25,10 +25,12 @@ void expect_help_screen(const test_support::RunResult& result, const std::string
   EXPECT_EQ(result.err, "");
 }
 
-/// No data folder can be found, so a run that gets past the command line fails without any node.
+/// No data folder can be found, so a run that gets past the command line fails without any node, even
+/// beside a node running under this account's own folders (the Linux build also reads the XDG places).
 RunOptions without_data_folder() {
   RunOptions options;
-  options.env = {{"APPDATA", std::nullopt}, {"USERPROFILE", std::nullopt}};
+  options.env = {{"APPDATA", std::nullopt}, {"USERPROFILE", std::nullopt}, {"XDG_DATA_HOME", std::nullopt},
+                 {"HOME", std::nullopt}};
   return options;
 }
 
