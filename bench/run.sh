@@ -31,9 +31,9 @@ strip -o "$cli" "$out/release/wdmr-cli"
 x86_64-w64-mingw32-strip -o "$exe" "$out/release-win64/wdmr-cli.exe"
 cc -O2 -o "$work/fixed_reply_server" "$root/bench/e2e/fixed_reply_server.c"
 strip -o "$work/connect_floor" "$out/release/bench/connect_floor"
-x86_64-w64-mingw32-gcc-posix -O2 -o "$work/connect_floor.exe" "$root/bench/e2e/connect_floor.c" -lws2_32
+x86_64-w64-mingw32-gcc-posix -O2 -static -o "$work/connect_floor.exe" "$root/bench/e2e/connect_floor.c" -lws2_32
 strip -o "$work/transfer_floor" "$out/release/bench/transfer_floor"
-x86_64-w64-mingw32-gcc-posix -O2 -o "$work/transfer_floor.exe" "$root/bench/e2e/transfer_floor.c" -lws2_32
+x86_64-w64-mingw32-gcc-posix -O2 -static -o "$work/transfer_floor.exe" "$root/bench/e2e/transfer_floor.c" -lws2_32
 python3 "$root/bench/e2e/make_replies.py" "$work"
 printf 'benchtoken\n' >"$work/datadir/.cookie"
 
