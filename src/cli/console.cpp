@@ -36,11 +36,12 @@ void drain(StdoutState& state) {
 void write_stdout(std::string_view text) {
   StdoutState& state = stdout_state();
   if (state.failure) return;
+  // Reserved before the first byte goes out, so that memory running out later cannot leave a partial output.
+  if (state.buffer.capacity() < kBufferSize) state.buffer.reserve(kBufferSize);
   if (state.buffer.size() + text.size() > kBufferSize) {
     drain(state);
     if (text.size() >= kBufferSize) return emit(state, text);
   }
-  if (state.buffer.capacity() == 0) state.buffer.reserve(kBufferSize);
   state.buffer.append(text);
 }
 

@@ -16,7 +16,8 @@ using TextSink = std::function<void(std::string_view)>;
 std::string write_json(const JsonValue& value);
 std::string write_json_pretty(const JsonValue& value);
 /// The indented text handed to `sink` piece by piece as it is written, so that it never lies whole in
-/// memory; every piece ends on a whole UTF-8 character.
+/// memory; every piece ends on a whole UTF-8 character. For a value no deeper than a read document can be
+/// (kMaxOpenContainers), all it allocates is allocated before the first piece.
 void write_json_pretty(const JsonValue& value, const TextSink& sink);
 
 }  // namespace json
