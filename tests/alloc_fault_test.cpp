@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -152,21 +153,19 @@ TEST_F(CliSweep, OutputLongerThanOnePiece) {
   sweep_call(http_reply(R"({"result":")" + text + R"("})"), {"getsomething"}, exactly('"' + text + "\"\n", "", 0));
 }
 
-// The 10 MiB verbose block that the benchmarks time: the longest output, whose last piece is gathered in
-// the output buffer after most of it has gone out.
+// The 10 MiB verbose block that the benchmarks time, served by support/reply_server.py on the port it
+// names: the longest output, whose last piece is gathered in the output buffer after most has gone out.
 TEST_F(CliSweep, VerboseBlock) {
-  std::ifstream file(WDMR_BLOCK_REPLY, std::ios::binary);
-  const std::string body{std::istreambuf_iterator<char>(file), {}};
-  ASSERT_GT(body.size(), 10'000'000u) << WDMR_BLOCK_REPLY;
-  auto node = FakeNode::start({{http_reply(body)}});
-  ASSERT_TRUE(node.has_value());
+  const char* port = std::getenv("WDMR_REPLY_PORT");
+  if (!port) GTEST_SKIP() << "run by support/reply_server.py, which serves the block";
+  const std::vector<std::string> call = {"getblock", "00ab", "3"};
+  std::vector<std::string> args = {"--datadir", utf8(datadir_), "--rpc-port", port};
+  args.insert(args.end(), call.begin(), call.end());
   // The shipped program's output is the normal one.
-  std::vector<std::string> args = {"--datadir", utf8(datadir_), "--rpc-port", std::to_string((*node)->port()),
-                                   "getblock", "00ab", "3"};
   RunResult expected = test_support::run_cli(args);
   ASSERT_EQ(expected.status, 0) << expected.err;
   ASSERT_GT(expected.out.size(), 13'000'000u);
-  sweep(cli((*node)->port(), {"getblock", "00ab", "3"}), exactly(expected.out, "", 0));
+  sweep(cli(static_cast<std::uint16_t>(std::stoul(port)), call), exactly(expected.out, "", 0));
 }
 
 // The test copy of the dev node started, asked one call by the shipped client, and stopped.
