@@ -36,9 +36,10 @@ void drain(StdoutState& state) {
 void write_stdout(std::string_view text) {
   StdoutState& state = stdout_state();
   if (state.failure) return;
-  // Reserved before the first byte goes out, so that memory running out later cannot leave a partial output.
-  if (state.buffer.capacity() < kBufferSize) state.buffer.reserve(kBufferSize);
   if (state.buffer.size() + text.size() > kBufferSize) {
+    // Taken whole before the first byte goes out: memory running out later cannot leave a partial output.
+    // An output that fits is held until the end and never needs it.
+    state.buffer.reserve(kBufferSize);
     drain(state);
     if (text.size() >= kBufferSize) return emit(state, text);
   }

@@ -33,7 +33,7 @@ void walk(const JsonValue& root, Sink& sink, std::size_t frames = 0) {
     std::size_t count;
   };
   std::vector<Frame> outer;  ///< the open containers around `f`
-  outer.reserve(frames);
+  if (Access::size(root) != 0 && (root.is_array() || root.is_object())) outer.reserve(frames);
   Frame f{};
   std::size_t depth = 0;  ///< open containers, `f` included
   const JsonValue* v = &root;
