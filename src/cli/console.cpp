@@ -37,10 +37,12 @@ void write_stdout(std::string_view text) {
   StdoutState& state = stdout_state();
   if (state.failure) return;
   if (state.buffer.size() + text.size() > kBufferSize) {
+    // Taken whole before the first byte goes out: memory running out later cannot leave a partial output.
+    // An output that fits is held until the end and never needs it.
+    state.buffer.reserve(kBufferSize);
     drain(state);
     if (text.size() >= kBufferSize) return emit(state, text);
   }
-  if (state.buffer.capacity() == 0) state.buffer.reserve(kBufferSize);
   state.buffer.append(text);
 }
 

@@ -23,7 +23,6 @@ using R = JsonRejectReason;
 using detail::byte_at;
 using detail::is_space;
 
-constexpr int kMaxOpenContainers = 127;  // the 128th bracket would use up the nesting budget
 constexpr std::size_t kFirstStackSlots = 4096;  ///< 64 KiB
 
 inline const char* skip_space(const char* p, const char* end) {

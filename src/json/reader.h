@@ -11,6 +11,9 @@
 
 namespace json {
 
+/// The most containers a text may hold open at once: the 128th bracket is rejected.
+inline constexpr int kMaxOpenContainers = 127;
+
 /// The document borrows from `text`: keep the text alive as long as the document.
 std::expected<JsonDocument, JsonRejection> read_json(std::string_view text);
 

@@ -103,52 +103,64 @@ const JsonValue& JsonValue::member(std::string_view key) const noexcept {
   return kNull;
 }
 
-// Containers are freed from a work list rather than by recursion: a value built by code may
-// nest deeper than any stack. Children are not destroyed one by one; their storage is handed
-// to the list or freed here, then the buffer goes.
+// Containers are freed without recursion, since a value built by code may nest deeper than any stack, and
+// without memory of their own, since freeing runs where memory has run out. The buffers waiting for their
+// turn form a list through themselves: when a child container is met, the slot that held it is given the
+// link to the buffer it lies in, and that buffer's slots still to be freed are those before the slot. Each
+// buffer is freed from its last slot down; its children's storage is freed or taken up as it goes.
 void JsonValue::release() noexcept {
-  struct Pending {
-    void* buffer;
-    std::size_t size;
-    bool object;
+  if (kind() == JsonKind::string) {
+    delete[] payload_.s;
+    meta_ = 0;
+    return;
+  }
+  // The buffer being freed, whose slots [0, left) are still to be looked at, and the link to the buffer it
+  // lies in: that buffer with its own kind and its slots left as size, or meta 0 at the top.
+  void* buffer = payload_.a;
+  bool object = kind() == JsonKind::object;
+  std::size_t left = size();
+  JsonSlot up{{}, 0};
+  auto slot_at = [](void* in, bool members, std::size_t i) -> JsonValue& {
+    return members ? static_cast<JsonMember*>(in)[i].value_ : static_cast<JsonValue*>(in)[i];
   };
-  auto free_or_defer = [](const JsonValue& v, std::vector<Pending>& later) {
-    if (!(v.meta_ & kOwnedBit)) return;
-    switch (v.kind()) {
-      case JsonKind::string:
-        delete[] v.payload_.s;
-        break;
-      case JsonKind::array:
-        later.push_back({v.payload_.a, v.size(), false});
-        break;
-      case JsonKind::object:
-        later.push_back({v.payload_.o, v.size(), true});
-        break;
-      default:
-        break;
-    }
-  };
-  std::vector<Pending> later;
-  free_or_defer(*this, later);
-  while (!later.empty()) {
-    Pending job = later.back();
-    later.pop_back();
-    if (job.object) {
-      auto* members = static_cast<JsonMember*>(job.buffer);
-      for (std::size_t i = 0; i < job.size; ++i) {
-        free_or_defer(members[i].key_, later);
-        free_or_defer(members[i].value_, later);
+  for (;;) {
+    while (left != 0) {
+      --left;
+      if (object) {
+        const JsonValue& key = static_cast<JsonMember*>(buffer)[left].key_;
+        if (key.meta_ & kOwnedBit) delete[] key.payload_.s;
       }
-    } else {
-      auto* items = static_cast<JsonValue*>(job.buffer);
-      for (std::size_t i = 0; i < job.size; ++i) free_or_defer(items[i], later);
+      JsonValue& slot = slot_at(buffer, object, left);
+      if (!(slot.meta_ & kOwnedBit)) continue;
+      if (slot.kind() == JsonKind::string) {
+        delete[] slot.payload_.s;
+        continue;
+      }
+      // Down into the child; the slot it leaves keeps the way back up.
+      void* child = slot.payload_.a;
+      const bool child_object = slot.kind() == JsonKind::object;
+      const std::size_t child_size = slot.size();
+      slot.payload_ = up.payload;
+      slot.meta_ = up.meta;
+      up.payload.a = static_cast<JsonValue*>(buffer);
+      up.meta = JsonValueAccess::meta(object ? JsonKind::object : JsonKind::array, left);
+      buffer = child;
+      object = child_object;
+      left = child_size;
     }
-    ::operator delete(job.buffer);
+    ::operator delete(buffer);
+    if (up.meta == 0) break;
+    buffer = up.payload.a;
+    object = static_cast<JsonKind>(up.meta & kKindMask) == JsonKind::object;
+    left = static_cast<std::size_t>(up.meta >> kSizeShift);
+    const JsonValue& link = slot_at(buffer, object, left);
+    up = {link.payload_, link.meta_};
   }
   meta_ = 0;
 }
 
-// Deep copy with a work list, for the same reason as release().
+// Deep copy with a work list: a value built by code may nest deeper than any stack. The copy is a whole
+// tree at every step (storage not yet filled holds nulls), so when an allocation fails it is freed whole.
 JsonValue::JsonValue(const JsonValue& other) {
   struct Pending {
     const JsonValue* from;
@@ -173,10 +185,9 @@ JsonValue::JsonValue(const JsonValue& other) {
       case JsonKind::object:
         if (n == 0) break;
         to.payload_.o = static_cast<JsonMember*>(::operator new(n * sizeof(JsonMember)));
-        for (std::size_t i = 0; i < n; ++i) {
-          new (to.payload_.o + i) JsonMember(string(from.payload_.o[i].key()), JsonValue(), 0);
-        }
+        for (std::size_t i = 0; i < n; ++i) new (to.payload_.o + i) JsonMember(JsonValue(), JsonValue(), 0);
         to.meta_ = from.meta_ | kOwnedBit;
+        for (std::size_t i = 0; i < n; ++i) to.payload_.o[i].key_ = string(from.payload_.o[i].key());
         later.push_back({&from, &to});
         return;
       default:
@@ -185,16 +196,22 @@ JsonValue::JsonValue(const JsonValue& other) {
     to.payload_ = from.payload_;
     to.meta_ = from.meta_ & ~kOwnedBit;
   };
-  copy_node(other, *this);
-  while (!later.empty()) {
-    Pending job = later.back();
-    later.pop_back();
-    const std::size_t n = job.from->size();
-    if (job.from->is_array()) {
-      for (std::size_t i = 0; i < n; ++i) copy_node(job.from->payload_.a[i], job.to->payload_.a[i]);
-    } else {
-      for (std::size_t i = 0; i < n; ++i) copy_node(job.from->payload_.o[i].value_, job.to->payload_.o[i].value_);
+  try {
+    copy_node(other, *this);
+    while (!later.empty()) {
+      Pending job = later.back();
+      later.pop_back();
+      const std::size_t n = job.from->size();
+      if (job.from->is_array()) {
+        for (std::size_t i = 0; i < n; ++i) copy_node(job.from->payload_.a[i], job.to->payload_.a[i]);
+      } else {
+        for (std::size_t i = 0; i < n; ++i) copy_node(job.from->payload_.o[i].value_, job.to->payload_.o[i].value_);
+      }
     }
+  } catch (...) {
+    // A constructor that throws runs no destructor of its own.
+    if (meta_ & kOwnedBit) release();
+    throw;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "json/bytes.h"
 #include "json/internal.h"
 #include "json/number_text.h"
+#include "json/reader.h"
 #include "json/scan.h"
 
 namespace json {
@@ -21,8 +22,9 @@ namespace {
 // Visits the tree in text order with an explicit stack, so depth is bounded only by memory. The
 // innermost open container is kept apart from the others, in locals: the sink's byte stores could be
 // stores to anything in memory, so a frame there would be loaded again after each of them.
+// `frames` are reserved ahead, so that a tree no deeper than that allocates nothing once the sink has begun.
 template <class Sink>
-void walk(const JsonValue& root, Sink& sink) {
+void walk(const JsonValue& root, Sink& sink, std::size_t frames = 0) {
   using Access = JsonValueAccess;
   struct Frame {
     const JsonValue* items;     ///< null in an object
@@ -31,6 +33,7 @@ void walk(const JsonValue& root, Sink& sink) {
     std::size_t count;
   };
   std::vector<Frame> outer;  ///< the open containers around `f`
+  if (Access::size(root) != 0 && (root.is_array() || root.is_object())) outer.reserve(frames);
   Frame f{};
   std::size_t depth = 0;  ///< open containers, `f` included
   const JsonValue* v = &root;
@@ -319,7 +322,9 @@ void write_json_pretty(const JsonValue& value, const TextSink& sink) {
   auto chunks = std::make_unique_for_overwrite<Chunks>();  // pages are touched only as the text fills them
   chunks->sink = &sink;
   TextWriter<true, true> text{chunks->buffer, chunks.get()};
-  walk(value, text);
+  // Whatever a document that was read holds, the first piece goes out with all the memory the rest needs:
+  // a run that fails after it can have printed nothing. Only a deeper tree built by code grows the stack.
+  walk(value, text, kMaxOpenContainers);
   if (text.out != chunks->buffer) sink(std::string_view(chunks->buffer, static_cast<std::size_t>(text.out - chunks->buffer)));
 }
 

@@ -213,6 +213,35 @@ TEST(JsonWriter, DeepValuesBuiltByCode) {
   EXPECT_EQ(pretty.back(), '}');
 }
 
+// Freeing takes no memory, so it walks the tree through the tree's own slots: a tree that branches at every
+// level, with children before and after each container, with strings, empty containers and values copied
+// from a document, is freed whole (the sanitizer build sees any slot missed or freed twice) and copies equal.
+JsonValue branching(int depth, const JsonValue& borrowed) {
+  if (depth == 0) return JsonValue::string(std::string(20, 'x'));
+  std::vector<JsonValue> items;
+  items.push_back(branching(depth - 1, borrowed));
+  items.push_back(JsonValue::array({}));
+  items.push_back(JsonValue::string("a long enough string to be its own allocation"));
+  std::vector<JsonMember> members;
+  members.emplace_back("a key longer than the string buffer", branching(depth - 1, borrowed));
+  members.emplace_back("empty", JsonValue::object({}));
+  members.emplace_back("copied", borrowed);
+  items.push_back(JsonValue::object(std::move(members)));
+  items.push_back(JsonValue::unsigned_integer(7));
+  return JsonValue::array(std::move(items));
+}
+
+TEST(JsonValue, BranchingTreesAreFreedWhole) {
+  auto document = read_json(R"({"z":[1,"two",{"three":[3]}],"y":"why"})");
+  ASSERT_TRUE(document);
+  JsonValue tree = branching(10, document->root());
+  const JsonValue copy = tree;
+  EXPECT_EQ(copy, tree);
+  EXPECT_EQ(write_json(copy).size(), write_json(tree).size());
+  tree = JsonValue();
+  EXPECT_TRUE(tree.is_null());
+}
+
 // The pieces together are the whole text, and none splits a character: a console that converts each
 // piece on its own would show a split one as garbage.
 TEST(JsonWriter, PrettyInPieces) {

@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <new>
+
 #include "platform/socket_address.h"
 
 namespace platform {
@@ -40,6 +42,12 @@ std::optional<int> finish_connect(int fd, std::chrono::milliseconds timeout) {
 
 }  // namespace
 
+ResolveError resolve_failure(int status, int error) {
+  if (status == EAI_MEMORY) throw std::bad_alloc();
+  if (status == EAI_SYSTEM && error != 0) return {os_error(error).describe()};
+  return {gai_strerror(status)};
+}
+
 std::expected<std::vector<IpAddress>, ResolveError> resolve_host(std::string_view host) {
   if (auto literal = parse_ipv4(host)) return std::vector<IpAddress>{*literal};
   if (auto literal = parse_ipv6(host)) return std::vector<IpAddress>{*literal};
@@ -47,11 +55,11 @@ std::expected<std::vector<IpAddress>, ResolveError> resolve_host(std::string_vie
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* list = nullptr;
-  int status = getaddrinfo(std::string(host).c_str(), nullptr, &hints, &list);
-  if (status != 0) {
-    std::string text = status == EAI_SYSTEM ? os_error(errno).describe() : gai_strerror(status);
-    return std::unexpected(ResolveError{std::move(text)});
-  }
+  const std::string name(host);
+  // Cleared first: a resolver module may fail with EAI_SYSTEM and leave errno as the program's last call set it.
+  errno = 0;
+  int status = getaddrinfo(name.c_str(), nullptr, &hints, &list);
+  if (status != 0) return std::unexpected(resolve_failure(status, errno));
   std::vector<IpAddress> addresses;
   for (addrinfo* entry = list; entry; entry = entry->ai_next) {
     const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);

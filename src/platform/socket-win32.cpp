@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 
 #include "platform/socket_address.h"
 
@@ -53,6 +54,11 @@ std::optional<int> finish_connect(SOCKET socket, std::chrono::milliseconds timeo
 
 }  // namespace
 
+ResolveError resolve_failure(int status, int) {
+  if (status == EAI_MEMORY) throw std::bad_alloc();
+  return {os_error(status).describe()};
+}
+
 std::expected<std::vector<IpAddress>, ResolveError> resolve_host(std::string_view host) {
   if (auto literal = parse_ipv4(host)) return std::vector<IpAddress>{*literal};
   if (auto literal = parse_ipv6(host)) return std::vector<IpAddress>{*literal};
@@ -62,7 +68,7 @@ std::expected<std::vector<IpAddress>, ResolveError> resolve_host(std::string_vie
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* list = nullptr;
   int status = getaddrinfo(std::string(host).c_str(), nullptr, &hints, &list);
-  if (status != 0) return std::unexpected(ResolveError{os_error(status).describe()});
+  if (status != 0) return std::unexpected(resolve_failure(status, 0));
   std::vector<IpAddress> addresses;
   for (addrinfo* entry = list; entry; entry = entry->ai_next) {
     const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);

@@ -48,6 +48,11 @@ struct ResolveError {
   std::string text;
 };
 
+/// Why the system resolver failed: `status` is what getaddrinfo returned and `error` the errno it left,
+/// which POSIX's EAI_SYSTEM points to (unless it is 0: then the resolver's own text); Windows needs only
+/// `status`, a Winsock code. Memory running out in the resolver throws std::bad_alloc, as any allocation does.
+ResolveError resolve_failure(int status, int error);
+
 /// The addresses of a host: an IPv4 or IPv6 literal (without brackets) as it is, a name through the system
 /// resolver (IPv4 only). An empty list is not a failure; the caller decides what that means.
 std::expected<std::vector<IpAddress>, ResolveError> resolve_host(std::string_view host);

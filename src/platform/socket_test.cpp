@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <thread>
+
+// The resolver's own codes, to feed its failure texts.
+#ifdef _WIN32
+#include <ws2tcpip.h>
+#else
+#include <cerrno>
+#include <netdb.h>
+#endif
 
 namespace platform {
 namespace {
@@ -59,6 +68,20 @@ TEST(Resolve, UnknownNameIsAResolveError) {
   auto result = resolve_host("no-such-host.invalid");
   ASSERT_FALSE(result);
   EXPECT_FALSE(result.error().text.empty());
+}
+
+// EAI_SYSTEM names its cause in errno, but a resolver module that fails may leave errno as it was: then
+// the program's own last failure (its connect's EINPROGRESS) would be reported in the resolver's place.
+TEST(Resolve, FailureTexts) {
+#ifdef _WIN32
+  EXPECT_TRUE(resolve_failure(WSAHOST_NOT_FOUND, 0).text.ends_with(" (os error 11001)"));
+  EXPECT_THROW(resolve_failure(EAI_MEMORY, 0), std::bad_alloc);
+#else
+  EXPECT_EQ(resolve_failure(EAI_SYSTEM, 0).text, gai_strerror(EAI_SYSTEM));
+  EXPECT_EQ(resolve_failure(EAI_SYSTEM, ENOENT).text, os_error(ENOENT).describe());
+  EXPECT_EQ(resolve_failure(EAI_NONAME, EINPROGRESS).text, gai_strerror(EAI_NONAME));
+  EXPECT_THROW(resolve_failure(EAI_MEMORY, 0), std::bad_alloc);
+#endif
 }
 
 TEST(Stream, BytesTravelBothWaysAndCloseIsSeen) {

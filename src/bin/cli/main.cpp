@@ -26,11 +26,12 @@ cli::ExitStatus run_program(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   platform::init_process();
-  cli::read_backtrace_switch();
   cli::ExitStatus status = cli::ExitStatus::failure;
   // The standard library's containers report memory running out only by throwing; by the time it is
-  // caught here, the run's memory has been given back.
+  // caught here, the run's memory has been given back. Reading the environment allocates too (on Windows
+  // its names are made wide).
   try {
+    cli::read_backtrace_switch();
     status = run_program(argc, argv);
   } catch (const std::bad_alloc&) {
     cli::report_out_of_memory("Error: ");
