@@ -98,12 +98,14 @@ class CliSweep : public testing::Test {
   }
   void TearDown() override { fs::remove_all(datadir_); }
 
-  FaultedRun cli(std::uint16_t port, const std::vector<std::string>& call) const {
+  FaultedRun cli(std::uint16_t port, const std::vector<std::string>& call,
+                 test_support::Output out = test_support::Output::capture) const {
     std::vector<std::string> args = {"--datadir", utf8(datadir_), "--rpc-port", std::to_string(port)};
     args.insert(args.end(), call.begin(), call.end());
-    return [args](const std::string& mode) {
+    return [args, out](const std::string& mode) {
       RunOptions options;
       options.env = {EnvChange{"WDMR_ALLOC_FAULT", mode}};
+      options.out = out;
       return test_support::run_program(kFaultCli, args, options);
     };
   }
@@ -151,6 +153,17 @@ TEST_F(CliSweep, Redirect) {
 TEST_F(CliSweep, OutputLongerThanOnePiece) {
   const std::string text(280'000, 'a');
   sweep_call(http_reply(R"({"result":")" + text + R"("})"), {"getsomething"}, exactly('"' + text + "\"\n", "", 0));
+}
+
+// Standard output that takes no byte: the report of that failure is made when the run is over.
+TEST_F(CliSweep, StdoutThatCannotBeWritten) {
+  auto node = FakeNode::start({{http_reply(R"({"result":120})")}});
+  ASSERT_TRUE(node.has_value());
+  const std::string failed = "failed printing to stdout: ";
+  sweep(cli((*node)->port(), {"getblockcount"}, test_support::Output::closed_pipe), [&](const RunResult& r) {
+    return r.status == 101 && r.err.starts_with(failed) && r.err.ends_with("\n") &&
+           test_support::is_os_error_text(std::string_view(r.err).substr(failed.size(), r.err.size() - failed.size() - 1));
+  });
 }
 
 // The 10 MiB verbose block that the benchmarks time, served by support/reply_server.py on the port it

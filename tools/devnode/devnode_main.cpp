@@ -106,12 +106,11 @@ cli::ExitStatus run_devnode(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   platform::init_process();
-  cli::ExitStatus status = cli::ExitStatus::failure;
   try {
-    status = run_devnode(argc, argv);
+    return static_cast<int>(cli::finish(run_devnode(argc, argv)));
   } catch (const std::bad_alloc&) {
     remove_cookie();
     cli::report_out_of_memory("wdmr-devnode: ");
   }
-  return static_cast<int>(cli::finish(status));
+  return static_cast<int>(cli::ExitStatus::failure);
 }

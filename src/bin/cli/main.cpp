@@ -26,15 +26,14 @@ cli::ExitStatus run_program(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   platform::init_process();
-  cli::ExitStatus status = cli::ExitStatus::failure;
   // The standard library's containers report memory running out only by throwing; by the time it is
   // caught here, the run's memory has been given back. Reading the environment allocates too (on Windows
-  // its names are made wide).
+  // its names are made wide), and so does the report of a failed write to standard output.
   try {
     cli::read_backtrace_switch();
-    status = run_program(argc, argv);
+    return static_cast<int>(cli::finish(run_program(argc, argv)));
   } catch (const std::bad_alloc&) {
     cli::report_out_of_memory("Error: ");
   }
-  return static_cast<int>(cli::finish(status));
+  return static_cast<int>(cli::ExitStatus::failure);
 }
