@@ -21,7 +21,7 @@ class ByteSource {
 
 class ByteReader {
  public:
-  // Left unset: the source writes what is read (zeroing it was an eighth of a small call's instructions).
+  // Left unset: the source writes what is read, and zeroing it was a large share of a small call.
   explicit ByteReader(ByteSource& source)
       : source_(source), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
 

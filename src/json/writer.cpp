@@ -99,10 +99,9 @@ constexpr char kLineStart[32] = {'\n', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', '
 constexpr std::size_t kPiece = 4096;
 constexpr std::size_t kSlack = 128;
 constexpr std::size_t kStepRoom = 6 * kPiece + 2 + kSlack;
-// Each piece is one write to stdout, a pipe mostly, and the reader at its other end wakes for each:
-// 14 MB in 59 writes of 256 KiB take about 1.5 ms less than in 188 of 96 KiB, for 0.25 MiB more of fresh
-// pages, and as much as in 29 of 512 KiB or 14 of 1 MiB (the size stdout's pipe is given), which touch
-// twice and four times as many.
+// Each piece is one write to stdout, a pipe mostly, and the reader at its other end wakes for each: fewer,
+// larger pieces save wake-ups, but every byte of the buffer is a fresh page to touch, and past this size
+// the wake-ups saved no longer pay for the pages (bench/results/2027-01-03-comment-figures.md).
 constexpr std::size_t kChunkSize = 256 * 1024;
 // A piece goes to the sink once the text passes the last step's room, less at most three bytes of a
 // character cut off to start the next piece.

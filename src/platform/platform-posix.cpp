@@ -90,9 +90,8 @@ namespace {
 
 // A large result through a pipe of the default 64 KiB goes out in many rounds, each waiting for its
 // reader; 1 MiB, what an unprivileged process may ask for by default, takes a sixteenth of them. Under a
-// lower limit the largest power of two it allows is nearly as good: on a 14 MB result 512 KiB comes
-// within 2 ms of 1 MiB, where 64 KiB is 7 to 40 ms behind as the load grows. A pipe that its reader has
-// already made larger stays as it is.
+// lower limit the largest power of two it allows is nearly as good, where the default falls further
+// behind as the load grows. A pipe that its reader has already made larger stays as it is.
 void widen_pipe(int fd) {
   static bool asked = false;
   if (asked) return;

@@ -1,7 +1,7 @@
 #pragma once
 // How a Windows command line (GetCommandLineW) splits into words, by exactly the rules of
-// CommandLineToArgvW: the program then need not load shell32.dll, which alone took about 45 ms of a
-// call under wine. The rules touch only ASCII, so the code is the same on every platform.
+// CommandLineToArgvW: the program then need not load shell32.dll, whose loading alone was most of a
+// small call under wine. The rules touch only ASCII, so the code is the same on every platform.
 
 #include <string>
 #include <string_view>
