@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -73,11 +72,8 @@ std::string contents(const std::filesystem::path& file) {
 }
 
 TEST(JsonConformance, TestSuite) {
-  if (!std::filesystem::is_directory(kSuite)) {
-    // A checkout without the suite may skip it; a CI run must not pass without it.
-    if (std::getenv("CI") != nullptr) FAIL() << "CI is set but the suite is missing: expected at " << kSuite.string();
-    GTEST_SKIP() << "the suite is missing: expected at " << kSuite.string();
-  }
+  // The suite is part of the tree: without it the checkout is broken.
+  ASSERT_TRUE(std::filesystem::is_directory(kSuite)) << "the suite is missing: expected at " << kSuite.string();
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kSuite)) {
     const std::string name = entry.path().filename().string();

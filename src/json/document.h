@@ -3,82 +3,10 @@
 // point into the text that was read (no escapes) or into the arena. So the text must outlive the
 // document; copy the root (JsonValue's copy is deep) to keep a value beyond either.
 
-#include <algorithm>
-#include <cstddef>
-#include <vector>
-
+#include "json/arena.h"
 #include "json/value.h"
-#include "platform/memory.h"
 
 namespace json {
-
-/// Memory for one document's nodes, in blocks given back all together.
-class JsonArena {
- public:
-  JsonArena() = default;
-  /// For the tree of a text of `text_size` bytes: after a first block of at most 64 KiB that probes how
-  /// much tree the text makes, the next has about half as many bytes, within the blocks' bounds.
-  explicit JsonArena(std::size_t text_size)
-      : text_size_(text_size), next_block_(std::clamp(text_size / 2, kFirstBlock, kLastBlock)) {}
-
-  /// Memory aligned for a JsonValue: every size is rounded up to whole words, so the cursor stays aligned.
-  /// `text_read()` tells how many bytes of the text the reader has passed; asked only for a new block,
-  /// so that the common case loads nothing for it.
-  template <class TextRead>
-  void* allocate(std::size_t bytes, TextRead text_read) {
-    bytes = (bytes + alignof(JsonValue) - 1) & ~(alignof(JsonValue) - 1);
-    if (left_ < bytes) [[unlikely]] return allocate_apart(bytes, text_read());
-    std::byte* result = cursor_;
-    cursor_ += bytes;
-    left_ -= bytes;
-    return result;
-  }
-
-  /// A block of `bytes` of its own, kept with the others: a large allocation, or the reader's entry
-  /// stack, where containers may settle as nodes. Inline, as release is: the reader's main loop takes
-  /// in the stack's growth, and an opaque call there costs the whole loop registers (7% more
-  /// instructions on a long array with GCC 12).
-  std::byte* separate_block(std::size_t bytes) {
-    blocks_.emplace_back(bytes);
-    advise_huge_pages(blocks_.back());
-    return blocks_.back().data();
-  }
-  /// Gives back a block of separate_block before the others.
-  void release(std::byte* block) {
-    for (auto it = blocks_.end(); it != blocks_.begin();) {
-      if ((--it)->data() == block) {
-        blocks_.erase(it);
-        return;
-      }
-    }
-  }
-
- private:
-  // Blocks double up to 4 MiB as the tree grows, so at most that much is not yet filled. A larger
-  // allocation takes a block of its own.
-  static constexpr std::size_t kFirstBlock = 4096;
-  static constexpr std::size_t kProbeBlock = 64 * 1024;
-  static constexpr std::size_t kLastBlock = std::size_t{4} << 20;
-
-  /// From a new block: the next of the doubling ones, or one of its own for a larger allocation.
-  void* allocate_apart(std::size_t bytes, std::size_t text_read);
-  /// The bytes of a new doubling block the tree is expected to fill: as many a text byte as so far, and no
-  /// more than the rest of the text can make.
-  std::size_t expected_use(std::size_t block_size, std::size_t text_read) const;
-  /// Every block is filled from its start, as far as it is used, so from 2 MiB on whole huge pages are
-  /// cheaper: one page fault each instead of 512.
-  static void advise_huge_pages(const platform::MemoryBlock& block) {
-    if (block.size() >= platform::kLargeBlock) platform::advise_huge_pages(block.data(), 0, block.size());
-  }
-
-  std::vector<platform::MemoryBlock> blocks_;
-  std::size_t text_size_ = 0;
-  std::size_t filled_ = 0;  ///< bytes used in the doubling blocks before the current one
-  std::byte* cursor_ = nullptr;
-  std::size_t current_block_ = 0;  ///< the size of the doubling block the cursor is in
-  std::size_t left_ = 0;
-  std::size_t next_block_ = kFirstBlock;
-};
 
 class JsonDocument {
  public:

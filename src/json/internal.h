@@ -3,12 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <expected>
 #include <new>
 #include <string_view>
 
-#include "json/document.h"
-#include "json/rejection.h"
 #include "json/value.h"
 
 namespace json {
@@ -51,20 +48,5 @@ using JsonSlot = JsonValueAccess::Slot;
 // A container settled in place on the reader's stack is read as values and members where its slots lie.
 static_assert(sizeof(JsonSlot) == sizeof(JsonValue) && alignof(JsonSlot) == alignof(JsonValue));
 static_assert(sizeof(JsonMember) == 2 * sizeof(JsonSlot));
-
-/// Why the reader stopped, and where: just past the byte at which it stopped, or the end of the text
-/// when the text ended first. JsonRejection::position is this pointer's offset in the text.
-struct ReadFault {
-  JsonRejectReason reason{};
-  const char* past = nullptr;
-};
-
-namespace detail {
-
-/// read_json with an entry stack that starts at `stack_slots` slots: tests choose it to make the stack
-/// grow and to stop containers from settling in place.
-std::expected<JsonDocument, JsonRejection> read_json(std::string_view text, std::size_t stack_slots);
-
-}  // namespace detail
 
 }  // namespace json

@@ -4,6 +4,7 @@
 // rounded conversion.
 
 #include "json/internal.h"
+#include "json/read_fault.h"
 #include "json/scan.h"
 
 namespace json::detail {

@@ -10,7 +10,9 @@
 #include "json/internal.h"
 #include "json/member_order.h"
 #include "json/number_rule.h"
+#include "json/read_fault.h"
 #include "json/scan.h"
+#include "json/string_rule.h"
 
 namespace json {
 
@@ -36,26 +38,6 @@ inline bool to_token(const char*& p, const char* end) {
   if (byte_at(p) > ' ') return true;
   p = skip_space(p, end);
   return p != end;
-}
-
-/// At most four bytes.
-char* put_utf8(char* out, std::uint32_t code) {
-  if (code < 0x80) {
-    *out++ = static_cast<char>(code);
-  } else if (code < 0x800) {
-    *out++ = static_cast<char>(0xC0 | (code >> 6));
-    *out++ = static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    *out++ = static_cast<char>(0xE0 | (code >> 12));
-    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    *out++ = static_cast<char>(0xF0 | (code >> 18));
-    *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return out;
 }
 
 }  // namespace
@@ -246,98 +228,17 @@ class JsonReader {
     return read_escaped(p, q, v);
   }
 
-  // The string from start has an escape, or a byte it cannot hold, or no end, at q. Unescaped into
-  // scratch_, written through a pointer: its string calls cost more than short pieces take. Out of
-  // line, as read_number is: the loop keeps its registers for the common cases.
+  // The string from start has an escape, or a byte it cannot hold, or no end, at q. Out of line, as
+  // read_number is: the loop keeps its registers for the common cases.
   [[gnu::noinline]] const char* read_escaped(const char* start, const char* q, JsonSlot& v) {
-    if (q == end_) return fail_eof(R::eof_string);
-    char* out = detail::copy_bytes(room(scratch_.data(), static_cast<std::size_t>(q - start)), start,
-                                   static_cast<std::size_t>(q - start));
-    for (;;) {
-      if (*q == '"') break;
-      if (*q != '\\') return fail_at(R::control_character, q);
-      out = room(out, 4);  // an escape makes at most four bytes
-      const char* p = read_escape(q + 1, out);
-      if (p == nullptr) return nullptr;
-      q = detail::find_special(p, end_);
-      if (q == end_) return fail_eof(R::eof_string);
-      const auto n = static_cast<std::size_t>(q - p);
-      out = detail::copy_bytes(room(out, n), p, n);
-    }
-    const auto size = static_cast<std::size_t>(out - scratch_.data());
+    std::size_t size = 0;
+    q = detail::unescape_string(start, q, end_, scratch_, size, fault_);
+    if (q == nullptr) return nullptr;
     const auto text_read = [&] { return static_cast<std::size_t>(q - begin_); };
     char* copy = static_cast<char*>(arena_.allocate(size, text_read));
     detail::copy_bytes(copy, scratch_.data(), size);
     v = Access::string_slot(copy, size, detail::is_plain({copy, size}));
     return q + 1;
-  }
-
-  // Room in scratch_ for n more bytes at out, which points into it; where out is then.
-  [[gnu::always_inline]] char* room(char* out, std::size_t n) {
-    const auto used = static_cast<std::size_t>(out - scratch_.data());
-    if (scratch_.size() - used < n) [[unlikely]] scratch_.resize(std::max(2 * scratch_.size(), used + n));
-    return scratch_.data() + used;
-  }
-
-  // Just past a backslash inside a string: the escape's character to out.
-  const char* read_escape(const char* p, char*& out) {
-    if (p == end_) return fail_eof(R::eof_string);
-    const char e = *p++;
-    switch (e) {
-      case '"':
-      case '\\':
-      case '/':
-        *out++ = e;
-        return p;
-      case 'b':
-        *out++ = '\b';
-        return p;
-      case 'f':
-        *out++ = '\f';
-        return p;
-      case 'n':
-        *out++ = '\n';
-        return p;
-      case 'r':
-        *out++ = '\r';
-        return p;
-      case 't':
-        *out++ = '\t';
-        return p;
-      case 'u':
-        break;
-      default:
-        return fail(R::invalid_escape, p);
-    }
-    std::uint32_t unit = 0;
-    p = read_hex4(p, unit);
-    if (p == nullptr) return nullptr;
-    if (unit >= 0xDC00 && unit <= 0xDFFF) return fail(R::lone_leading_surrogate, p);
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      for (char expected : {'\\', 'u'}) {
-        if (p == end_) return fail_eof(R::eof_string);
-        if (*p != expected) return fail_at(R::unexpected_end_of_hex_escape, p);
-        ++p;
-      }
-      std::uint32_t low = 0;
-      p = read_hex4(p, low);
-      if (p == nullptr) return nullptr;
-      if (low < 0xDC00 || low > 0xDFFF) return fail(R::lone_leading_surrogate, p);
-      unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-    }
-    out = put_utf8(out, unit);
-    return p;
-  }
-
-  // Four hex digits into unit; an invalid one is reported just past all four.
-  const char* read_hex4(const char* p, std::uint32_t& unit) {
-    if (end_ - p < 4) return fail_eof(R::eof_string);
-    for (int i = 0; i < 4; ++i) {
-      const int h = detail::kChars.hex[byte_at(p + i)];
-      if (h < 0) return fail(R::invalid_escape, p + 4);
-      unit = unit * 16 + static_cast<std::uint32_t>(h);
-    }
-    return p + 4;
   }
 
   // p is where the text goes on after the slot.

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "json/internal.h"
-#include "json/member_order.h"
+#include "json/member_sort.h"
 #include "json/scan.h"
 
 namespace json {

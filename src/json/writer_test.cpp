@@ -158,24 +158,8 @@ TEST(JsonWriter, ReadStringsWrittenBack) {
   }
 }
 
+// Read texts in both forms are rows of rule_examples_test.cpp; built values here.
 TEST(JsonWriter, CompactAndPrettyForms) {
-  auto doc = read_json(R"({"b":[1,2.5,"x"],"a":{},"c":[]})");
-  ASSERT_TRUE(doc);
-  EXPECT_EQ(write_json(doc->root()), R"({"a":{},"b":[1,2.5,"x"],"c":[]})");
-  EXPECT_EQ(write_json_pretty(doc->root()),
-            "{\n"
-            "  \"a\": {},\n"
-            "  \"b\": [\n"
-            "    1,\n"
-            "    2.5,\n"
-            "    \"x\"\n"
-            "  ],\n"
-            "  \"c\": []\n"
-            "}");
-  auto nested = read_json(R"({"b":1,"a":{"y":[[]],"x":"\u001f"}})");
-  ASSERT_TRUE(nested);
-  EXPECT_EQ(write_json_pretty(nested->root()),
-            "{\n  \"a\": {\n    \"x\": \"\\u001f\",\n    \"y\": [\n      []\n    ]\n  },\n  \"b\": 1\n}");
   EXPECT_EQ(write_json_pretty(JsonValue()), "null");
   EXPECT_EQ(write_json_pretty(JsonValue::string("abc")), "\"abc\"");
   EXPECT_EQ(write_json_pretty(JsonValue::array({})), "[]");

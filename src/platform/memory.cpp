@@ -5,7 +5,11 @@
 #include <cstring>
 #include <new>
 
+#include "platform/huge_page_policy.h"
+
 namespace platform {
+
+void LargeString::expect_full() noexcept { advise_huge_pages(data_, 0, reply_body_huge_bytes(limit_)); }
 
 LargeString::LargeString(std::string_view text) {
   auto made = with_limit(text.size());

@@ -96,13 +96,8 @@ class LargeString {
 
   /// Makes the text `size` bytes long, at most its limit; bytes it gains hold nothing in particular.
   std::expected<void, OutOfMemory> resize(std::size_t size);
-  /// Asks for huge pages for a text that will fill its limit: over its whole 2 MiB units, and over the
-  /// last, partial one only when at most an eighth of that would stay unused. Ordinary pages there hold
-  /// no more memory than the text has bytes, but take 466 faults instead of 1 for 1.8 MiB: 0.9 ms here.
-  void expect_full() noexcept {
-    const std::size_t partial = limit_ & (kLargeBlock - 1);
-    advise_huge_pages(data_, 0, partial >= kLargeBlock - kLargeBlock / 8 ? limit_ : limit_ - partial);
-  }
+  /// Asks for huge pages for a text that will fill its limit, as reply_body_huge_bytes says where.
+  void expect_full() noexcept;
 
   char* data() noexcept { return data_; }
   const char* data() const noexcept { return data_; }

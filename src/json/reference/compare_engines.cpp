@@ -1,5 +1,6 @@
 #include "json/reference/compare_engines.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -60,6 +61,14 @@ std::string scalar_difference(const RefValue& want, const JsonValue& got) {
   return {};
 }
 
+/// A member's step in a path: ["key"].
+std::string key_step(const std::string& key) {
+  RefValue text;
+  text.kind = JsonKind::string;
+  text.string = key;
+  return "[" + write_json(text) + "]";
+}
+
 /// The first place where the fast reader's tree differs from the reference's: the path below this value
 /// ("[2][\"a\"]"), a colon and what differs; empty when the trees are the same. The path is made only on
 /// the way back from a difference.
@@ -90,12 +99,7 @@ std::string tree_difference(const RefValue& want, const JsonValue& got) {
       } else {
         difference = tree_difference(want.members[i].value, got.members()[i].value());
       }
-      if (!difference.empty()) {
-        RefValue key;
-        key.kind = JsonKind::string;
-        key.string = want.members[i].key;
-        return "[" + write_json(key) + "]" + difference;
-      }
+      if (!difference.empty()) return key_step(want.members[i].key) + difference;
     }
     return {};
   }
@@ -103,7 +107,54 @@ std::string tree_difference(const RefValue& want, const JsonValue& got) {
   return difference.empty() ? difference : ": " + difference;
 }
 
-/// The same tree built through JsonValue's factories, so the fast writers also meet owned values.
+/// Keys an object may or may not hold, near `key` in byte order: itself, longer and shorter by a byte,
+/// and of its length with its last byte one step either way.
+std::vector<std::string> keys_near(const std::string& key) {
+  std::vector<std::string> near = {key, key + '\0', key + '\xff'};
+  if (!key.empty()) {
+    near.push_back(key.substr(0, key.size() - 1));
+    for (const int step : {-1, 1}) {
+      std::string other = key;
+      other.back() = static_cast<char>(other.back() + step);
+      near.push_back(std::move(other));
+    }
+  }
+  return near;
+}
+
+/// The first place where JsonValue::member finds in the fast tree another value than the reference tree
+/// holds under that key (the shared null for a key it lacks); the trees are known to be the same.
+std::string lookup_difference(const RefValue& want, const JsonValue& got) {
+  if (want.kind == JsonKind::array) {
+    for (std::size_t i = 0; i < want.items.size(); ++i) {
+      std::string difference = lookup_difference(want.items[i], got.items()[i]);
+      if (!difference.empty()) return "[" + std::to_string(i) + "]" + difference;
+    }
+  }
+  if (want.kind != JsonKind::object) {
+    return &got.member("") == &JsonValue::null_value() ? std::string() : ": a lookup in a non-object finds a value";
+  }
+  const auto& members = want.members;
+  const auto held = [&](const std::string& key) -> const JsonValue* {
+    const auto it = std::lower_bound(members.begin(), members.end(), key,
+                                     [](const RefMember& m, const std::string& k) { return m.key < k; });
+    if (it == members.end() || it->key != key) return &JsonValue::null_value();
+    return &got.members()[static_cast<std::size_t>(it - members.begin())].value();
+  };
+  if (members.empty() && &got.member("") != &JsonValue::null_value()) return ": an empty object finds \"\"";
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    for (const std::string& key : keys_near(members[i].key)) {
+      if (&got.member(key) != held(key)) return ": looking up " + key_step(key) + " finds another value";
+    }
+    std::string difference = lookup_difference(members[i].value, got.members()[i].value());
+    if (!difference.empty()) return key_step(members[i].key) + difference;
+  }
+  return {};
+}
+
+/// The same tree built through JsonValue's factories, so the fast writers also meet owned values. An
+/// object's members go to its factory last key first, each after a stand-in under the same key: the
+/// factory must sort them and keep the last value of a key.
 JsonValue built_value(const RefValue& value) {
   switch (value.kind) {
     case JsonKind::null:
@@ -125,7 +176,10 @@ JsonValue built_value(const RefValue& value) {
     }
     case JsonKind::object: {
       std::vector<JsonMember> members;
-      for (const auto& [key, member] : value.members) members.emplace_back(key, built_value(member));
+      for (auto it = value.members.rbegin(); it != value.members.rend(); ++it) {
+        members.emplace_back(it->key, JsonValue::string("stand-in"));
+        members.emplace_back(it->key, built_value(it->value));
+      }
       return JsonValue::object(std::move(members));
     }
   }
@@ -135,8 +189,10 @@ JsonValue built_value(const RefValue& value) {
 }  // namespace
 
 std::string engine_difference(std::string_view text) {
-  const auto fast = json::read_json(text);
-  const auto reference = read_json(text);
+  return readings_difference(text, read_json(text), json::read_json(text));
+}
+
+std::string readings_difference(std::string_view text, const ReferenceReading& reference, const FastReading& fast) {
   if (!fast || !reference) {
     if (!fast && !reference && fast.error() == reference.error()) return {};
     const std::string fast_says = fast ? "accepted" : rejection_text(fast.error(), text);
@@ -145,10 +201,18 @@ std::string engine_difference(std::string_view text) {
   }
   std::string difference = tree_difference(*reference, fast->root());
   if (!difference.empty()) return "documents differ at $" + difference;
+  // From one slot the stack grows at once and often, and no container settles in place at first.
+  const auto from_one_slot = json::detail::read_json(text, 1);
+  if (!from_one_slot) return "the fast reader from a one-slot stack rejects: " + rejection_text(from_one_slot.error(), text);
+  difference = tree_difference(*reference, from_one_slot->root());
+  if (!difference.empty()) return "documents from a one-slot stack differ at $" + difference;
+  difference = lookup_difference(*reference, fast->root());
+  if (!difference.empty()) return "lookups differ at $" + difference;
 
   const std::string compact = write_json(*reference);
   const std::string pretty = write_json_pretty(*reference);
   const JsonValue built = built_value(*reference);
+  if (!(built == fast->root())) return "the built value and the read one are not equal";
   const struct {
     const JsonValue& value;
     const char* name;
