@@ -215,6 +215,40 @@ TEST_F(RunE2e, PlainStringOf10MBFitsIn40MiB) {
   EXPECT_TRUE(result.out == '"' + text + "\"\n") << result.out.size() << " bytes out";
 }
 
+// The reply is read as JSON while it arrives (a chunk a piece here): what the JSON showed before the
+// transfer failed does not count, and a number or a character cut by a chunk's end reads as whole.
+TEST_F(RunE2e, TheTransfersFailureWinsOverTheJsonReadSoFar) {
+  const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const std::string too_deep = std::string(128, '[');
+  const struct {
+    std::string reply;
+    std::string out;
+    std::string err;
+    int status;
+  } rows[] = {
+      {"HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n[1,]", "",
+       "Error: response body closed before all bytes were read\n", 1},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n{\"result\":1}", "",
+       "Error: response body closed before all bytes were read\n", 1},
+      {chunked + "4\r\n[1,]\r\nzz", "", "Error: Error while decoding chunks\n", 1},
+      {chunked + "80\r\n" + too_deep + "\r\n5\r\n[", "", "Error: Error while decoding chunks\n", 1},
+      {http_reply(too_deep + std::string(10485761 - too_deep.size(), ' ')), "",
+       "Error: response too big for into_string\n", 1},
+      {chunked + "c\r\n{\"result\":[1\r\n3\r\n2]}\r\n0\r\n\r\n", "[\n  12\n]\n", "", 0},
+      {chunked + "c\r\n{\"result\":\"\xC3\r\n5\r\n\xA9\\n\"}\r\n0\r\n\r\n", "\"\xC3\xA9\\n\"\n", "", 0},
+      {chunked + "b\r\n{\"result\":\"\r\n4\r\n\xFFz\"}\r\n0\r\n\r\n", "\"\xEF\xBF\xBDz\"\n", "", 0},
+      {chunked + "b\r\n{\"result\":1\r\n3\r\n} x\r\n0\r\n\r\n", "",
+       malformed("trailing characters at line 1 column 14"), 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE("reply: " + row.reply.substr(0, 120));
+    RunResult result = call(row.reply, {"getsomething"});
+    EXPECT_EQ(result.out, row.out);
+    EXPECT_EQ(result.err, row.err);
+    EXPECT_EQ(result.status, row.status);
+  }
+}
+
 TEST_F(RunE2e, EarliestFailureDecides) {
   // Unknown network, no data directory and no node: only the network is reported.
   RunResult network = run_cli({"--network", "Regtest", "--rpc-port", "1", "getblockcount"}, no_home());
