@@ -11,46 +11,32 @@
 #include <vector>
 
 #include "json/reader.h"
-#include "json/writer.h"
+#include "json/reference/split_reading.h"
 
 namespace json {
 
 namespace {
 
-std::string outcome(const std::expected<JsonDocument, JsonRejection>& read) {
-  if (read) return "document " + write_json(read->root());
-  return "rejected " + std::to_string(static_cast<int>(read.error().reason)) + " at " +
-         std::to_string(read.error().position);
-}
-
-// `text` arriving in pieces that end at `cuts` (ascending, each below the text's length).
-std::string read_in_pieces(const std::string& text, const std::vector<std::size_t>& cuts, char not_arrived,
-                           bool length_known) {
-  std::string buffer(text.size(), not_arrived);
-  JsonStreamReader reader(length_known ? std::optional<std::size_t>(text.size()) : std::nullopt);
-  std::size_t arrived = 0;
-  for (std::size_t cut : cuts) {
-    buffer.replace(arrived, cut - arrived, text, arrived, cut - arrived);
-    arrived = cut;
-    reader.read_on({buffer.data(), arrived});
-  }
-  buffer.replace(arrived, text.size() - arrived, text, arrived, text.size() - arrived);
-  return outcome(reader.finish(buffer));
-}
+using reference::read_in_pieces;
+using reference::split_difference;
 
 // Every split in two (texts up to `every_split_up_to` bytes) and every byte a piece, with the bytes not
 // yet arrived as a digit and as a quote.
 void expect_same_in_pieces(const std::string& text, std::size_t every_split_up_to = 512) {
   SCOPED_TRACE("text: " + text.substr(0, 200));
-  const std::string whole = outcome(read_json(text));
+  const auto whole = read_json(text);
+  std::string buffer;
   for (char not_arrived : {'1', '"'}) {
     std::vector<std::size_t> bytes;
     for (std::size_t cut = 1; cut < text.size(); ++cut) bytes.push_back(cut);
-    EXPECT_EQ(read_in_pieces(text, bytes, not_arrived, true), whole) << "a byte a piece";
-    EXPECT_EQ(read_in_pieces(text, bytes, not_arrived, false), whole) << "a byte a piece, no length";
+    for (bool length_known : {true, false}) {
+      EXPECT_EQ(split_difference(text, whole, read_in_pieces(buffer, text, bytes, not_arrived, length_known)), "")
+          << "a byte a piece, length known: " << length_known;
+    }
     if (text.size() > every_split_up_to) continue;
     for (std::size_t cut = 1; cut < text.size(); ++cut) {
-      EXPECT_EQ(read_in_pieces(text, {cut}, not_arrived, true), whole) << "cut at " << cut;
+      EXPECT_EQ(split_difference(text, whole, read_in_pieces(buffer, text, {{cut}}, not_arrived, true)), "")
+          << "cut at " << cut;
     }
   }
 }
@@ -94,7 +80,7 @@ TEST(JsonStreamReader, ATextThatMovedIsReadFromItsStart) {
   const std::string arrived = "{\"a\":[1,";
   reader.read_on(arrived);
   const std::string replaced = "{\"b\":2}";
-  EXPECT_EQ(outcome(reader.finish(replaced)), outcome(read_json(replaced)));
+  EXPECT_EQ(split_difference(replaced, read_json(replaced), reader.finish(replaced)), "");
 }
 
 }  // namespace
