@@ -62,15 +62,15 @@ inline bool to_token(const char*& p, const char* end) {
 // arrived: then it goes back to the last point from which it can go on alone (the mark) and waits
 // there for more. The mark is set after every step that cannot be undone: an entry pushed, and the
 // root made. Going back undoes only the opening of containers and the pushing of keys since: the
-// top and the depth. A number that reaches the end may go on, so it is read again; any other token is
-// told whole by the byte that ends it.
+// top, and the depth, which the frames tell by where they opened. A number that reaches the end may go
+// on, so it is read again; any other token is told whole by the byte that ends it.
 class JsonReader {
  public:
   /// `text_size`: how long the text is, or is expected to be while it arrives; it sizes the memory.
   JsonReader(const char* begin, const char* end, std::size_t text_size, JsonDocument& doc, std::size_t stack_slots)
       : begin_(begin), end_(end), text_size_(text_size), doc_(doc), arena_(text_size) {
     new_stack(stack_slots);
-    mark_ = {begin, stack_, 0};
+    mark_ = {begin, stack_};
   }
 
   // Two states, each a loop:
@@ -130,7 +130,7 @@ class JsonReader {
               v = {{}, Access::meta(JsonKind::array)};
               break;
             }
-            frames_[depth_++] = {static_cast<std::size_t>(top - stack_), false};
+            open<kResumable>(top, false, p);
             object = false;
             continue;
           case '{':
@@ -141,7 +141,7 @@ class JsonReader {
               v = {{}, Access::meta(JsonKind::object)};
               break;
             }
-            frames_[depth_++] = {static_cast<std::size_t>(top - stack_), true};
+            open<kResumable>(top, true, p);
             object = true;
             if (*p != '"') return fail_at(R::key_must_be_string, p);
             p = read_key(p + 1, end, top, limit, false);
@@ -169,7 +169,7 @@ class JsonReader {
           return true;
         }
         push(top, limit, v, p);
-        if constexpr (kResumable) mark_ = {p, top, depth_};
+        if constexpr (kResumable) mark_ = {p, top};
       after_entry:
         if (!to_token(p, end)) return fail_eof(object ? R::eof_object : R::eof_list);
         const char c = *p;
@@ -211,7 +211,7 @@ class JsonReader {
   bool resume() {
     if (!root_made_) {
       top_ = static_cast<std::size_t>(mark_.top - stack_);
-      depth_ = mark_.depth;
+      while (depth_ != 0 && frames_[depth_ - 1].opened >= mark_.p) --depth_;
     }
     return fault_.past == end_;
   }
@@ -222,6 +222,7 @@ class JsonReader {
   struct Frame {
     std::size_t start;  ///< where this container's entries begin on the stack
     bool object;
+    const char* opened;  ///< its bracket, when read as it arrives
   };
 
   // Where run<true> goes on from: the text's start, just after an entry pushed (before its comma or
@@ -229,7 +230,6 @@ class JsonReader {
   struct Mark {
     const char* p;
     JsonSlot* top;
-    int depth;
   };
 
   // What a failed step gives back: false to run(), and no position to go on from to a step that
@@ -293,6 +293,15 @@ class JsonReader {
     detail::copy_bytes(copy, scratch_.data(), size);
     v = Access::string_slot(copy, size, detail::is_plain({copy, size}));
     return q + 1;
+  }
+
+  // A container whose bracket is at p opens; its entries start at top.
+  template <bool kResumable>
+  void open(const JsonSlot* top, bool object, const char* p) {
+    Frame& f = frames_[depth_++];
+    f.start = static_cast<std::size_t>(top - stack_);
+    f.object = object;
+    if constexpr (kResumable) f.opened = p;
   }
 
   // p is where the text goes on after the slot.
