@@ -203,6 +203,20 @@ TEST_F(RunE2e, MemoryRunningOutIsReported) {
   }
 }
 
+// The tree running out of memory while the body still arrives is not the failure: the transfer's is, as
+// when the text was read after it.
+TEST_F(RunE2e, TheTransfersFailureWinsOverMemoryRunningOut) {
+  if (auto why = test_support::no_address_space_limit()) GTEST_SKIP() << *why;
+  const std::string body = objects_reply();
+  RunOptions options;
+  options.address_space_kib = 40 * 1024;
+  RunResult result = call("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size() + 1) + "\r\n\r\n" + body,
+                          {"getblock"}, options);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Error: response body closed before all bytes were read\n");
+  EXPECT_EQ(result.out, "");
+}
+
 // The document borrows a plain string from the reply, so such a reply needs little more than itself.
 TEST_F(RunE2e, PlainStringOf10MBFitsIn40MiB) {
   if (auto why = test_support::no_address_space_limit()) GTEST_SKIP() << *why;

@@ -1,6 +1,7 @@
 #include "rpc/reply.h"
 
 #include <algorithm>
+#include <new>
 
 #include "json/reader.h"
 #include "json/writer.h"
@@ -22,13 +23,21 @@ std::expected<RpcReply, cli::CliError> judged(std::expected<json::JsonDocument, 
 std::expected<RpcReply, cli::CliError> parse_reply(std::string_view text) { return judged(json::read_json(text), text); }
 
 void ReplyReader::arrived(std::string_view so_far, std::optional<std::uint64_t> length) {
-  if (!reader_) {
-    // A length past the limit is never read whole: the transfer fails first.
-    std::optional<std::size_t> expected;
-    if (length) expected = static_cast<std::size_t>(std::min<std::uint64_t>(*length, http::kMaxBody));
-    reader_.emplace(expected);
+  if (gave_up_) return;
+  try {
+    if (!reader_) {
+      // A length past the limit is never read whole: the transfer fails first.
+      std::optional<std::size_t> expected;
+      if (length) expected = static_cast<std::size_t>(std::min<std::uint64_t>(*length, http::kMaxBody));
+      reader_.emplace(expected);
+    }
+    reader_->read_on(so_far);
+  } catch (const std::bad_alloc&) {
+    // The tree does not fit while the body still arrives. The transfer's own failure, if any, comes
+    // first, as when the text was read after it: so it is read whole then, its memory given back now.
+    reader_.reset();
+    gave_up_ = true;
   }
-  reader_->read_on(so_far);
 }
 
 std::expected<RpcReply, cli::CliError> ReplyReader::finish(std::string_view text) {

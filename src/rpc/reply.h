@@ -30,6 +30,7 @@ class ReplyReader final : public http::BodyWatcher {
 
  private:
   std::optional<json::JsonStreamReader> reader_;  ///< from the first byte, when the length is known
+  bool gave_up_ = false;                          ///< memory ran out: the text is read whole at the end
 };
 
 /// Writes to `out` the indented result and a line feed, or with `snippet` the result's `rust_snippet` text
