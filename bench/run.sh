@@ -239,7 +239,7 @@ for name in shapes:
         for o, label in (("pipe", "a pipe"), ("null", "/dev/null")):
             floors.append((f"Linux, stdout {label}", by_output[o]["wdmr-cli"], by_output[o]["transfer floor"]))
         check("block, stdout pipe: wdmr-cli / transfer floor",
-              ours["pipe"] / by_output["pipe"]["transfer floor"]["median"], 2)
+              ours["pipe"] / by_output["pipe"]["transfer floor"]["median"], 1.6)
         for o in ("pipe", "null"):
             check(f"block, stdout {o}: curl \\| jq / wdmr-cli",
                   by_output[o]["curl | jq .result"]["median"] / ours[o], 20, False)
@@ -253,7 +253,7 @@ for name in shapes:
 wine = results("wine-block")
 floors.append(("Windows build under wine, stdout a pipe", wine["wdmr-cli.exe"], wine["transfer floor.exe"]))
 check("wine: block, stdout pipe: wdmr-cli.exe / transfer floor.exe",
-      wine["wdmr-cli.exe"]["median"] / wine["transfer floor.exe"]["median"], 1.5)
+      wine["wdmr-cli.exe"]["median"] / wine["transfer floor.exe"]["median"], 1.45)
 def figure(r):
     return f"{ms(r['median'])} (user {r['user'] * 1e3:.1f}, sys {r['system'] * 1e3:.1f} ms; {r['runs']} runs)"
 print("### getblock, block.json, against the transfer floor\n")

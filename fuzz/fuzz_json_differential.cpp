@@ -1,7 +1,8 @@
 // Any bytes into both JSON engines, the fast one and the plain reference: they must reject a text for
 // the same reason at the same position, or read the same document (from the usual entry stack and from
 // one slot), find the same members, and write it to the same compact and indented bytes. And what the
-// fast writers write must read back as the same document.
+// fast writers write must read back as the same document. Read as it arrives, in pieces (cut at every
+// byte for a short text, at random points for any), the text must give what it gave read whole.
 //
 // Doubles are the one exception to "the same" on the way back: the writer gives the shortest digits that
 // a correctly rounded reading maps back to the same bits, but the reader's fixed procedure is not
@@ -14,12 +15,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "json/number_text.h"
 #include "json/reader.h"
 #include "json/reference/compare_engines.h"
+#include "json/reference/split_reading.h"
 #include "json/writer.h"
 
 namespace {
@@ -68,6 +72,56 @@ void round_trip(const json::JsonValue& value, const std::string& text, const cha
   }
 }
 
+// Deterministic for an input, as the fuzzer needs.
+class SplitPoints {
+ public:
+  explicit SplitPoints(std::string_view text) {
+    for (unsigned char c : text) state_ = (state_ ^ c) * 0x100000001b3;  // FNV-1a
+  }
+  std::uint64_t next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return state_;
+  }
+  /// Ascending cuts inside a text of `size` bytes, the pieces up to 2^k bytes for a k of its own.
+  std::vector<std::size_t> cuts(std::size_t size) {
+    const std::uint64_t largest = std::uint64_t{1} << (next() % 13);
+    std::vector<std::size_t> cuts;
+    for (std::size_t at = 1 + next() % largest; at < size; at += 1 + next() % largest) cuts.push_back(at);
+    return cuts;
+  }
+
+ private:
+  std::uint64_t state_ = 0xcbf29ce484222325;
+};
+
+void check_split(std::string_view text, const json::reference::FastReading& whole, std::span<const std::size_t> cuts,
+                 char not_arrived, bool length_known) {
+  std::string buffer;
+  const std::string difference =
+      json::reference::split_difference(text, whole, json::reference::read_in_pieces(buffer, text, cuts, not_arrived, length_known));
+  if (difference.empty()) return;
+  std::fprintf(stderr, "read in %zu pieces (length %s): %s\n", cuts.size() + 1, length_known ? "known" : "unknown",
+               difference.c_str());
+  std::abort();
+}
+
+void check_splits(std::string_view text, const json::reference::FastReading& whole) {
+  constexpr std::size_t kEveryCutUpTo = 64;
+  if (text.size() <= kEveryCutUpTo) {
+    for (std::size_t cut = 1; cut < text.size(); ++cut) {
+      const std::size_t cuts[] = {cut};
+      check_split(text, whole, cuts, cut % 2 ? '1' : '"', true);
+    }
+  }
+  SplitPoints points(text);
+  for (int i = 0; i < 3; ++i) {
+    const auto cuts = points.cuts(text.size());
+    check_split(text, whole, cuts, "1\"e "[i], i != 1);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -79,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The engines agree, and both writers were held to the reference's bytes: one way back is enough.
   const auto doc = json::read_json(text);
+  check_splits(text, doc);
   if (doc) {
     round_trip(doc->root(), json::write_json(doc->root()), "compact");
     round_trip(doc->root(), json::write_json_pretty(doc->root()), "indented");

@@ -203,6 +203,20 @@ TEST_F(RunE2e, MemoryRunningOutIsReported) {
   }
 }
 
+// The tree running out of memory while the body still arrives is not the failure: the transfer's is, as
+// when the text was read after it.
+TEST_F(RunE2e, TheTransfersFailureWinsOverMemoryRunningOut) {
+  if (auto why = test_support::no_address_space_limit()) GTEST_SKIP() << *why;
+  const std::string body = objects_reply();
+  RunOptions options;
+  options.address_space_kib = 40 * 1024;
+  RunResult result = call("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size() + 1) + "\r\n\r\n" + body,
+                          {"getblock"}, options);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Error: response body closed before all bytes were read\n");
+  EXPECT_EQ(result.out, "");
+}
+
 // The document borrows a plain string from the reply, so such a reply needs little more than itself.
 TEST_F(RunE2e, PlainStringOf10MBFitsIn40MiB) {
   if (auto why = test_support::no_address_space_limit()) GTEST_SKIP() << *why;
@@ -213,6 +227,40 @@ TEST_F(RunE2e, PlainStringOf10MBFitsIn40MiB) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_TRUE(result.out == '"' + text + "\"\n") << result.out.size() << " bytes out";
+}
+
+// The reply is read as JSON while it arrives (a chunk a piece here): what the JSON showed before the
+// transfer failed does not count, and a number or a character cut by a chunk's end reads as whole.
+TEST_F(RunE2e, TheTransfersFailureWinsOverTheJsonReadSoFar) {
+  const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const std::string too_deep = std::string(128, '[');
+  const struct {
+    std::string reply;
+    std::string out;
+    std::string err;
+    int status;
+  } rows[] = {
+      {"HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n[1,]", "",
+       "Error: response body closed before all bytes were read\n", 1},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n{\"result\":1}", "",
+       "Error: response body closed before all bytes were read\n", 1},
+      {chunked + "4\r\n[1,]\r\nzz", "", "Error: Error while decoding chunks\n", 1},
+      {chunked + "80\r\n" + too_deep + "\r\n5\r\n[", "", "Error: Error while decoding chunks\n", 1},
+      {http_reply(too_deep + std::string(10485761 - too_deep.size(), ' ')), "",
+       "Error: response too big for into_string\n", 1},
+      {chunked + "c\r\n{\"result\":[1\r\n3\r\n2]}\r\n0\r\n\r\n", "[\n  12\n]\n", "", 0},
+      {chunked + "c\r\n{\"result\":\"\xC3\r\n5\r\n\xA9\\n\"}\r\n0\r\n\r\n", "\"\xC3\xA9\\n\"\n", "", 0},
+      {chunked + "b\r\n{\"result\":\"\r\n4\r\n\xFFz\"}\r\n0\r\n\r\n", "\"\xEF\xBF\xBDz\"\n", "", 0},
+      {chunked + "b\r\n{\"result\":1\r\n3\r\n} x\r\n0\r\n\r\n", "",
+       malformed("trailing characters at line 1 column 14"), 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE("reply: " + row.reply.substr(0, 120));
+    RunResult result = call(row.reply, {"getsomething"});
+    EXPECT_EQ(result.out, row.out);
+    EXPECT_EQ(result.err, row.err);
+    EXPECT_EQ(result.status, row.status);
+  }
 }
 
 TEST_F(RunE2e, EarliestFailureDecides) {

@@ -48,8 +48,8 @@ Reply::Reply(Reply&&) noexcept = default;
 Reply& Reply::operator=(Reply&&) noexcept = default;
 Reply::~Reply() = default;
 
-std::expected<platform::LargeString, BodyError> Reply::read_text() {
-  auto bytes = read_reply_body(connection_->reader, head_);
+std::expected<platform::LargeString, BodyError> Reply::read_text(BodyWatcher* watcher) {
+  auto bytes = read_reply_body(connection_->reader, head_, watcher);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   return lossy_utf8(std::move(*bytes));
 }

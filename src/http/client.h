@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "http/http_error.h"
+#include "http/reply_body.h"
 #include "http/reply_head.h"
 #include "platform/memory.h"
 #include "http/request_head.h"
@@ -33,8 +34,9 @@ class Reply {
 
   std::uint16_t status() const { return head_.status; }
   const ReplyHead& head() const { return head_; }
-  /// Reads the body as framed, at most kMaxBody bytes, and returns it as text (invalid UTF-8 replaced).
-  std::expected<platform::LargeString, BodyError> read_text();
+  /// Reads the body as framed, at most kMaxBody bytes, and returns it as text (invalid UTF-8 replaced);
+  /// `watcher`, when given, is told of the bytes as they arrive.
+  std::expected<platform::LargeString, BodyError> read_text(BodyWatcher* watcher = nullptr);
 
  private:
   std::unique_ptr<Connection> connection_;

@@ -30,11 +30,17 @@ std::optional<std::uint64_t> parse_decimal(std::string_view text) {
   return value;
 }
 
+// The body as it is read, and who is told of its bytes.
+struct Receiving {
+  BodyWatcher* watcher;
+  std::optional<std::uint64_t> length;
+};
+
 // Reads into body[filled, want), the body growing a step at a time as the bytes arrive, so that a peer
 // that promises much and sends little costs little; stops early only at the end of the stream. The body
 // ends up as long as what was read.
 std::expected<std::size_t, BodyError> read_into(ByteReader& reader, platform::LargeString& body, std::size_t filled,
-                                                std::size_t want) {
+                                                std::size_t want, const Receiving& receiving) {
   while (filled < want) {
     if (filled == body.size() && !body.resize(std::min(want, filled + platform::kLargeBlock)))
       return std::unexpected(out_of_memory());
@@ -42,27 +48,29 @@ std::expected<std::size_t, BodyError> read_into(ByteReader& reader, platform::La
     if (!got) return std::unexpected(os_failure(got.error()));
     if (*got == 0) break;
     filled += *got;
+    if (receiving.watcher) receiving.watcher->arrived({body.data(), filled}, receiving.length);
   }
   (void)body.resize(filled);  // shrinks: cannot fail
   return filled;
 }
 
-std::expected<platform::LargeString, BodyError> read_length(ByteReader& reader, std::uint64_t length) {
+std::expected<platform::LargeString, BodyError> read_length(ByteReader& reader, std::uint64_t length,
+                                                            BodyWatcher* watcher) {
   const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, kReadLimit));
   auto body = platform::LargeString::with_limit(want);
   if (!body) return std::unexpected(out_of_memory());
   // Announced, so nearly always written whole: huge pages pay.
   body->expect_full();
-  auto filled = read_into(reader, *body, 0, want);
+  auto filled = read_into(reader, *body, 0, want, {watcher, length});
   if (!filled) return std::unexpected(std::move(filled.error()));
   if (*filled < want) return std::unexpected(BodyError{"response body closed before all bytes were read"});
   return std::move(*body);
 }
 
-std::expected<platform::LargeString, BodyError> read_until_close(ByteReader& reader) {
+std::expected<platform::LargeString, BodyError> read_until_close(ByteReader& reader, BodyWatcher* watcher) {
   auto body = platform::LargeString::with_limit(kReadLimit);
   if (!body) return std::unexpected(out_of_memory());
-  auto filled = read_into(reader, *body, 0, kReadLimit);
+  auto filled = read_into(reader, *body, 0, kReadLimit, {watcher, std::nullopt});
   if (!filled) return std::unexpected(std::move(filled.error()));
   return std::move(*body);
 }
@@ -147,7 +155,7 @@ std::expected<void, BodyError> skip_trailers(ByteReader& reader) {
   }
 }
 
-std::expected<platform::LargeString, BodyError> read_chunked(ByteReader& reader) {
+std::expected<platform::LargeString, BodyError> read_chunked(ByteReader& reader, BodyWatcher* watcher) {
   auto body = platform::LargeString::with_limit(kReadLimit);
   if (!body) return std::unexpected(out_of_memory());
   std::size_t filled = 0;
@@ -159,7 +167,7 @@ std::expected<platform::LargeString, BodyError> read_chunked(ByteReader& reader)
       break;
     }
     std::size_t want = filled + static_cast<std::size_t>(std::min<std::uint64_t>(*size, kReadLimit - filled));
-    auto got = read_into(reader, *body, filled, want);
+    auto got = read_into(reader, *body, filled, want, {watcher, std::nullopt});
     if (!got) return std::unexpected(std::move(got.error()));
     // A stream that ends inside a chunk has lost part of the body.
     if (*got < want) return std::unexpected(chunk_error());
@@ -182,14 +190,15 @@ BodyFraming body_framing(const ReplyHead& head) {
   return {BodyMode::until_close};
 }
 
-std::expected<platform::LargeString, BodyError> read_reply_body(ByteReader& reader, const ReplyHead& head) {
+std::expected<platform::LargeString, BodyError> read_reply_body(ByteReader& reader, const ReplyHead& head,
+                                                                BodyWatcher* watcher) {
   BodyFraming framing = body_framing(head);
   std::expected<platform::LargeString, BodyError> body;
   switch (framing.mode) {
     case BodyMode::none: return platform::LargeString();
-    case BodyMode::chunked: body = read_chunked(reader); break;
-    case BodyMode::length: body = read_length(reader, framing.length); break;
-    case BodyMode::until_close: body = read_until_close(reader); break;
+    case BodyMode::chunked: body = read_chunked(reader, watcher); break;
+    case BodyMode::length: body = read_length(reader, framing.length, watcher); break;
+    case BodyMode::until_close: body = read_until_close(reader, watcher); break;
   }
   if (body && body->size() > kMaxBody) return std::unexpected(BodyError{"response too big for into_string"});
   return body;

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <optional>
+#include <string_view>
 
 #include "http/byte_reader.h"
 #include "http/http_error.h"
@@ -25,8 +27,19 @@ struct BodyFraming {
 /// else a decimal Content-Length; else everything until the peer closes.
 BodyFraming body_framing(const ReplyHead& head);
 
-/// The body's bytes as framed, at most kMaxBody of them.
-std::expected<platform::LargeString, BodyError> read_reply_body(ByteReader& reader, const ReplyHead& head);
+/// Told of a body's bytes as they arrive, so that they can be read before the last one is there.
+class BodyWatcher {
+ public:
+  virtual ~BodyWatcher() = default;
+  /// All of the body so far, each time more of it has arrived: at the same address every time, where it
+  /// stays, and longer. `length`: the body's stated length, when its head gives one.
+  virtual void arrived(std::string_view so_far, std::optional<std::uint64_t> length) = 0;
+};
+
+/// The body's bytes as framed, at most kMaxBody of them; `watcher`, when given, told of them as they
+/// arrive.
+std::expected<platform::LargeString, BodyError> read_reply_body(ByteReader& reader, const ReplyHead& head,
+                                                                BodyWatcher* watcher = nullptr);
 
 /// The bytes as UTF-8 text, each maximal invalid subpart replaced by U+FFFD.
 platform::LargeString lossy_utf8(platform::LargeString bytes);

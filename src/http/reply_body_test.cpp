@@ -153,3 +153,46 @@ TEST(LossyUtf8, OneReplacementPerMaximalSubpart) {
 
 }  // namespace
 }  // namespace http
+
+namespace http {
+namespace {
+
+// Keeps what it was told: each time, the body so far and the stated length.
+struct Recorder final : BodyWatcher {
+  void arrived(std::string_view so_far, std::optional<std::uint64_t> stated) override {
+    if (!told.empty() && so_far.data() != at) moved = true;
+    at = so_far.data();
+    told.emplace_back(so_far);
+    length = stated;
+  }
+  std::vector<std::string> told;
+  const char* at = nullptr;
+  bool moved = false;
+  std::optional<std::uint64_t> length;
+};
+
+TEST(ReplyBody, TheWatcherIsToldOfEachPieceAsItArrives) {
+  const struct {
+    ReplyHead head;
+    std::string bytes;
+    std::vector<std::string> told;
+    std::optional<std::uint64_t> length;
+  } cases[] = {
+      {head_with({{"Content-Length", "7"}}), "abcdefg", {"abc", "abcdef", "abcdefg"}, 7},
+      {head_with({{"Transfer-Encoding", "chunked"}}), "2\r\nab\r\n4\r\ncdef\r\n0\r\n\r\n", {"ab", "abcd", "abcdef"}, {}},
+      {head_with({}, 200, "HTTP/1.0"), "abcd", {"abc", "abcd"}, {}},
+  };
+  for (const auto& c : cases) {
+    // Three bytes a read from the source, and what the chunk lines leave of them in the buffer.
+    ScriptedSource source(c.bytes, 3);
+    ByteReader reader(source);
+    Recorder recorder;
+    ASSERT_TRUE(read_reply_body(reader, c.head, &recorder)) << c.bytes;
+    EXPECT_EQ(recorder.told, c.told) << c.bytes;
+    EXPECT_FALSE(recorder.moved) << c.bytes;
+    EXPECT_EQ(recorder.length, c.length) << c.bytes;
+  }
+}
+
+}  // namespace
+}  // namespace http

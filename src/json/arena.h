@@ -20,6 +20,9 @@ class JsonArena {
   explicit JsonArena(std::size_t text_size)
       : huge_pages_(text_size), next_block_(std::clamp(text_size / 2, kFirstBlock, kLastBlock)) {}
 
+  /// The text is now expected to be `text_size` bytes long: it is being read as it arrives.
+  void expect_text(std::size_t text_size) noexcept { huge_pages_.expect_text(text_size); }
+
   /// Memory aligned for a JsonValue: every size is rounded up to whole words, so the cursor stays aligned.
   /// `text_read()` tells how many bytes of the text the reader has passed; asked only for a new block,
   /// so that the common case loads nothing for it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -55,11 +56,20 @@ inline bool to_token(const char*& p, const char* end) {
 // up past it, and base_ with them. The stack starts small and grows as entries come: when it is full,
 // the live entries move to a larger block, and the old one is given back unless containers settled
 // in it, which stay where they lie.
+//
+// Read as it arrives (run<true>), the text may end anywhere, and reading stops at the end of what has
+// arrived: then it goes back to the last point from which it can go on alone (the mark) and waits
+// there for more. The mark is set after every step that cannot be undone: an entry pushed, and the
+// root made. Going back undoes only the opening of containers and the pushing of keys since: the
+// top, and the depth, which the frames tell by where they opened. A number that reaches the end may go
+// on, so it is read again; any other token is told whole by the byte that ends it.
 class JsonReader {
  public:
-  JsonReader(std::string_view text, JsonDocument& doc, std::size_t stack_slots)
-      : begin_(text.data()), end_(text.data() + text.size()), doc_(doc), arena_(text.size()) {
+  /// `text_size`: how long the text is, or is expected to be while it arrives; it sizes the memory.
+  JsonReader(const char* begin, const char* end, std::size_t text_size, JsonDocument& doc, std::size_t stack_slots)
+      : begin_(begin), end_(end), text_size_(text_size), doc_(doc), arena_(text_size) {
     new_stack(stack_slots);
+    mark_ = {begin, stack_};
   }
 
   // Two states, each a loop:
@@ -72,13 +82,18 @@ class JsonReader {
   //             closing bracket closes the container into v: COMPLETE again (continue).
   // The position and the stack's top live in locals here: every slot stored on the stack could
   // otherwise be the member they are kept in, and they would be read back after each store.
+  // kResumable: from the mark, and the text may end anywhere unless final_; every stop there is a
+  // failure, after which resume() goes back to the mark.
+  template <bool kResumable>
   bool run() {
     const char* const end = end_;
-    const char* p = begin_;
+    const char* p = mark_.p;
     JsonSlot* top = stack_ + top_;
     JsonSlot* limit = stack_ + capacity_;
-    bool object = false;  ///< the innermost open container is an object
+    bool object = depth_ != 0 && frames_[depth_ - 1].object;  ///< the innermost open container is an object
     JsonSlot v{};
+    if (kResumable && root_made_) goto after_root;
+    if (kResumable && p != begin_) goto after_entry;  // only the first value starts at the text's start
     for (;;) {  // VALUE
       if (!to_token(p, end)) return fail_eof(R::eof_value);
       // Strings and numbers before the switch: they are most values, and its jump comes dearer.
@@ -86,10 +101,12 @@ class JsonReader {
         p = read_string(p + 1, end, v);
       } else if (detail::is_digit(p)) {
         p = detail::read_unsigned(p, end, v, fault_);
+        if (kResumable && p == end && !final_) return fail_eof(R::eof_value);
       } else {
         switch (*p) {
           case '-':
             p = detail::read_number(p, end, v, fault_);
+            if (kResumable && p == end && !final_) return fail_eof(R::eof_value);
             break;
           case 'n':
             v = {{}, Access::meta(JsonKind::null)};
@@ -112,7 +129,7 @@ class JsonReader {
               v = {{}, Access::meta(JsonKind::array)};
               break;
             }
-            frames_[depth_++] = {static_cast<std::size_t>(top - stack_), false};
+            open<kResumable>(top, false, p);
             object = false;
             continue;
           case '{':
@@ -123,7 +140,7 @@ class JsonReader {
               v = {{}, Access::meta(JsonKind::object)};
               break;
             }
-            frames_[depth_++] = {static_cast<std::size_t>(top - stack_), true};
+            open<kResumable>(top, true, p);
             object = true;
             if (*p != '"') return fail_at(R::key_must_be_string, p);
             p = read_key(p + 1, end, top, limit, false);
@@ -140,11 +157,19 @@ class JsonReader {
         if (depth_ == 0) {
           doc_.root_ = Access::value(v);
           doc_.arena_ = std::move(arena_);
+          if constexpr (kResumable) {
+            root_made_ = true;
+            mark_.p = p;
+          }
+        after_root:
           p = skip_space(p, end);
           if (p != end) return fail_at(R::trailing_characters, p);
+          if (kResumable && !final_) return fail_eof(R::eof_value);  // white space may go on
           return true;
         }
         push(top, limit, v, p);
+        if constexpr (kResumable) mark_ = {p, top};
+      after_entry:
         if (!to_token(p, end)) return fail_eof(object ? R::eof_object : R::eof_list);
         const char c = *p;
         if (c == ',') {
@@ -171,10 +196,39 @@ class JsonReader {
 
   JsonRejection rejection() const { return {fault_.reason, static_cast<std::size_t>(fault_.past - begin_)}; }
 
+  /// More of the text has arrived: it now ends at `end`, and is expected to be `text_size` bytes long.
+  /// `final`: it is whole.
+  void arrived(const char* end, std::size_t text_size, bool final) {
+    end_ = end;
+    text_size_ = text_size;
+    arena_.expect_text(text_size);
+    final_ = final;
+  }
+  /// After a stop of run<true> before the end: back to the mark. Whether the stop came at the end of
+  /// what has arrived, where more may let reading go on; otherwise the text is rejected, and only its
+  /// reason and position wait for the final run.
+  bool resume() {
+    if (!root_made_) {
+      top_ = static_cast<std::size_t>(mark_.top - stack_);
+      while (depth_ != 0 && frames_[depth_ - 1].opened >= mark_.p) --depth_;
+    }
+    return fault_.past == end_;
+  }
+  /// The bytes read again from the mark when reading goes on.
+  std::size_t unsettled() const { return static_cast<std::size_t>(end_ - mark_.p); }
+
  private:
   struct Frame {
     std::size_t start;  ///< where this container's entries begin on the stack
     bool object;
+    const char* opened;  ///< its bracket, when read as it arrives
+  };
+
+  // Where run<true> goes on from: the text's start, just after an entry pushed (before its comma or
+  // bracket), or after the root, where only white space may follow.
+  struct Mark {
+    const char* p;
+    JsonSlot* top;
   };
 
   // What a failed step gives back: false to run(), and no position to go on from to a step that
@@ -240,6 +294,15 @@ class JsonReader {
     return q + 1;
   }
 
+  // A container whose bracket is at p opens; its entries start at top.
+  template <bool kResumable>
+  void open(const JsonSlot* top, bool object, const char* p) {
+    Frame& f = frames_[depth_++];
+    f.start = static_cast<std::size_t>(top - stack_);
+    f.object = object;
+    if constexpr (kResumable) f.opened = p;
+  }
+
   // p is where the text goes on after the slot.
   void push(JsonSlot*& top, JsonSlot*& limit, const JsonSlot& slot, const char* p) {
     if (top == limit) [[unlikely]] {
@@ -259,7 +322,8 @@ class JsonReader {
   // array, the usual reason for a large stack, moves once while it is still small, and the old block
   // and the new one are never both large.
   std::size_t grown_capacity(const char* p) const {
-    const auto rest = static_cast<std::size_t>(end_ - p);
+    const auto read = static_cast<std::size_t>(p - begin_);
+    const std::size_t rest = text_size_ > read ? text_size_ - read : 0;
     // An entry takes at least two bytes of text ("1," or half of a member), and a quarter more may be
     // needed for live entries moved above containers settled in place.
     const std::size_t enough = top_ - base_ + 1 + rest / 2 + rest / 8 + 16;
@@ -280,6 +344,11 @@ class JsonReader {
   // Moves the live entries (those of open containers) to stack[at], where the live stack then begins.
   void move_live_stack(JsonSlot* stack, std::size_t at) {
     if (top_ != base_) std::memcpy(stack + at, stack_ + base_, (top_ - base_) * sizeof(JsonSlot));
+    // In integers: a mark made before a container settled lies below the live stack, and is made
+    // again before it counts.
+    mark_.top = reinterpret_cast<JsonSlot*>(reinterpret_cast<std::uintptr_t>(stack + at) +
+                                            (reinterpret_cast<std::uintptr_t>(mark_.top) -
+                                             reinterpret_cast<std::uintptr_t>(stack_ + base_)));
     for (int i = 0; i < depth_; ++i) frames_[i].start = frames_[i].start - base_ + at;
     stack_ = stack;
     top_ = at + top_ - base_;
@@ -335,6 +404,7 @@ class JsonReader {
 
   const char* begin_;
   const char* end_;
+  std::size_t text_size_;
   JsonDocument& doc_;
   ReadFault fault_;
 
@@ -350,14 +420,17 @@ class JsonReader {
   MemberSlot reordered_[KnownOrders::kMaxMembers];  ///< a reordered object on its way back to where it lies
 
   JsonArena arena_;  ///< the document's once it is read
+  Mark mark_{};
+  bool root_made_ = false;
+  bool final_ = true;  ///< the text ends at end_
 };
 
 namespace detail {
 
 std::expected<JsonDocument, JsonRejection> read_json(std::string_view text, std::size_t stack_slots) {
   JsonDocument doc;
-  JsonReader reader(text, doc, stack_slots);
-  if (!reader.run()) return std::unexpected(reader.rejection());
+  JsonReader reader(text.data(), text.data() + text.size(), text.size(), doc, stack_slots);
+  if (!reader.run<false>()) return std::unexpected(reader.rejection());
   return doc;
 }
 
@@ -368,6 +441,44 @@ std::expected<JsonDocument, JsonRejection> read_json(std::string_view text) {
   // room for every entry the text could hold (one in two bytes) would cost memory that counts against
   // the system's limit even untouched.
   return detail::read_json(text, kFirstStackSlots);
+}
+
+struct JsonStreamReader::State {
+  State(const char* text, std::size_t text_size)
+      : reader(text, text, text_size, doc, kFirstStackSlots), begin(text) {}
+  JsonDocument doc;
+  JsonReader reader;
+  const char* begin;
+  std::size_t read_again_at = 0;  ///< the length from which reading goes on
+  bool rejected = false;
+};
+
+JsonStreamReader::JsonStreamReader(std::optional<std::size_t> length) : length_(length) {}
+JsonStreamReader::JsonStreamReader(JsonStreamReader&&) noexcept = default;
+JsonStreamReader& JsonStreamReader::operator=(JsonStreamReader&&) noexcept = default;
+JsonStreamReader::~JsonStreamReader() = default;
+
+void JsonStreamReader::read_on(std::string_view arrived) {
+  if (arrived.empty()) return;
+  if (!state_) {
+    state_ = std::make_unique<State>(arrived.data(), length_.value_or(arrived.size()));
+  }
+  State& s = *state_;
+  // A token longer than what arrives at a time is read again only once what has arrived since is at
+  // least as long as what is read again: so no byte is read more than twice over.
+  if (s.rejected || arrived.size() < s.read_again_at) return;
+  s.reader.arrived(arrived.data() + arrived.size(), length_.value_or(arrived.size()), false);
+  (void)s.reader.run<true>();  // never whole before the text is
+  s.rejected = !s.reader.resume();
+  s.read_again_at = arrived.size() + std::max<std::size_t>(1, s.reader.unsettled());
+}
+
+std::expected<JsonDocument, JsonRejection> JsonStreamReader::finish(std::string_view text) {
+  if (!state_ || state_->begin != text.data()) return read_json(text);
+  State& s = *state_;
+  s.reader.arrived(text.data() + text.size(), text.size(), true);
+  if (!s.reader.run<true>()) return std::unexpected(s.reader.rejection());
+  return std::move(s.doc);
 }
 
 }  // namespace json

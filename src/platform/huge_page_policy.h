@@ -29,6 +29,9 @@ class ArenaHugePages {
  public:
   explicit constexpr ArenaHugePages(std::size_t text_size) noexcept : text_size_(text_size) {}
 
+  /// The text is now expected to be `text_size` bytes long: it is being read as it arrives.
+  constexpr void expect_text(std::size_t text_size) noexcept { text_size_ = text_size; }
+
   static constexpr std::size_t separate_block(std::size_t size) noexcept { return size >= kLargeBlock ? size : 0; }
 
   /// A new doubling block of `size` bytes, the current one having `left` bytes unused, after `text_read`

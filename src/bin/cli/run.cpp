@@ -26,9 +26,10 @@ std::expected<void, CliError> run(const CliCommand& command) {
   rpc::NodeEndpoint endpoint{node::effective_rpc_port(*network, command.rpc_port), std::move(*token)};
   std::vector<json::JsonValue> params = rpc::params_to_json(command.params);
   // The reply text outlives the document read from it: the document borrows its strings.
-  auto reply_text = rpc::call_node(command.method, params, endpoint);
+  rpc::ReplyReader reading;
+  auto reply_text = rpc::call_node(command.method, params, endpoint, &reading);
   if (!reply_text) return std::unexpected(std::move(reply_text.error()));
-  auto reply = rpc::parse_reply(*reply_text);
+  auto reply = reading.finish(*reply_text);
   if (!reply) return std::unexpected(std::move(reply.error()));
   return rpc::handle_reply(*reply, command.snippet, cli::write_stdout);
 }
